@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringView>
+
+// A Windows initialisation ("profile") file read with the rules of the Windows profile API:
+// section and key names compared without case, the first "=" splits key and value, blanks
+// around both are trimmed, one surrounding pair of quotes is removed from the value, ";"
+// starts a comment only at the start of a line, and a value holds at most 255 bytes.
+// Backslashes, quotes, "%", ";", "=" and "#" inside a value are kept as they are, which is
+// why QSettings (which rewrites them) is not used.
+class ProfileFile
+{
+public:
+    // Reads the file; a missing or unreadable file gives an empty profile.
+    static ProfileFile read(const QString &path);
+    // Parses file bytes (GBK, or UTF-8 when they start with a UTF-8 byte-order mark).
+    static ProfileFile parse(const QByteArray &bytes);
+
+    // The value of the first matching key in the first matching section; "" when missing.
+    QString value(QStringView section, QStringView key) const;
+
+private:
+    struct Entry
+    {
+        QString key;
+        QString value;
+    };
+    struct Section
+    {
+        QString name;
+        QList<Entry> entries;
+    };
+
+    const Section *findSection(QStringView name) const;
+
+    QList<Section> m_sections;
+};

@@ -1,0 +1,11 @@
+#pragma once
+
+#include "common/messagepresenter.h"
+
+// Typed messages as system-modal Qt message boxes.
+class MessageBoxPresenter : public MessagePresenter
+{
+public:
+    int show(const MsgBoxRequest &request) override;
+    void beep() override;
+};

@@ -1,0 +1,272 @@
+#include "common/config.h"
+#include "common/gbk.h"
+#include "common/profilefile.h"
+#include "fixedclock.h"
+#include "recordingpresenter.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Qt::Literals::StringLiterals;
+
+class TestConfig : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void profileValues_data();
+    void profileValues();
+    void profileKeepsFirstOfDuplicates();
+    void profileOfMissingFile();
+    void profileSurvivesBinaryAndLongLines();
+
+    void unscrambles_data();
+    void unscrambles();
+    void scrambleRoundTripsEveryPrintableCharacter();
+    void scrambleRefusesCharactersOutsideTheRange();
+
+    void initReadsTheNamedSection();
+    void initWithoutDatabaseSectionStillBuildsDirectories();
+    void initFailsOnPasswordOutsideTheRange();
+    void configFileChoosesTheProgramDirectory();
+
+private:
+    static void writeFile(const QString &path, const QByteArray &bytes);
+};
+
+void TestConfig::writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+void TestConfig::profileValues_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("section");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("value");
+
+    const QByteArray db = "[ORA]\r\nPWD=a\\b\"c%d;e=f#g\r\n";
+    QTest::newRow("special characters kept") << db << u"ORA"_s << u"PWD"_s << u"a\\b\"c%d;e=f#g"_s;
+    QTest::newRow("names without case") << db << u"ora"_s << u"pwd"_s << u"a\\b\"c%d;e=f#g"_s;
+    QTest::newRow("blanks trimmed") << QByteArray("[s]\n  key \t=  v a l \t\n") << u"s"_s
+                                    << u"KEY"_s << u"v a l"_s;
+    QTest::newRow("one pair of double quotes removed")
+        << QByteArray("[s]\nk=\"\"x\"\"\n") << u"s"_s << u"k"_s << u"\"x\""_s;
+    QTest::newRow("single quotes removed") << QByteArray("[s]\nk=' x '\n") << u"s"_s << u"k"_s
+                                           << u" x "_s;
+    QTest::newRow("unmatched quote kept") << QByteArray("[s]\nk=\"x\n") << u"s"_s << u"k"_s
+                                          << u"\"x"_s;
+    QTest::newRow("semicolon line is a comment")
+        << QByteArray("[s]\n;k=1\n  ;k=2\nk=3\n") << u"s"_s << u"k"_s << u"3"_s;
+    QTest::newRow("hash line is a key") << QByteArray("[s]\n#k=1\n") << u"s"_s << u"#k"_s
+                                        << u"1"_s;
+    QTest::newRow("first equals splits") << QByteArray("[s]\nk==v=w\n") << u"s"_s << u"k"_s
+                                         << u"=v=w"_s;
+    QTest::newRow("missing section") << db << u"LIB-DATA"_s << u"LIB_SERVER"_s << u""_s;
+    QTest::newRow("missing key") << db << u"ORA"_s << u"UID"_s << u""_s;
+    QTest::newRow("key in another section") << QByteArray("[a]\nk=1\n[b]\nj=2\n") << u"b"_s
+                                            << u"k"_s << u""_s;
+    QTest::newRow("key before any section")
+        << QByteArray("k=1\n[s]\n") << u"s"_s << u"k"_s << u""_s;
+    QTest::newRow("gbk value") << QByteArray("[s]\nname=\xd6\xd0\xce\xc4\n") << u"s"_s
+                               << u"name"_s << u"中文"_s;
+    QTest::newRow("utf-8 with byte-order mark")
+        << QByteArray("\xef\xbb\xbf[s]\nname=\xe4\xb8\xad\n") << u"s"_s << u"name"_s << u"中"_s;
+    QTest::newRow("last line without line end") << QByteArray("[s]\r\nk=end") << u"s"_s
+                                                << u"k"_s << u"end"_s;
+    QTest::newRow("value cut at 255 bytes")
+        << QByteArray("[s]\nk=" + QByteArray(300, 'x') + "\n") << u"s"_s << u"k"_s
+        << QString(255, u'x');
+    QTest::newRow("cut does not split a character")
+        << QByteArray("[s]\nk=" + QByteArray(254, 'x') + "\xd6\xd0\n") << u"s"_s << u"k"_s
+        << QString(254, u'x');
+}
+
+void TestConfig::profileValues()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QString, section);
+    QFETCH(QString, key);
+    QFETCH(QString, value);
+    QCOMPARE(ProfileFile::parse(file).value(section, key), value);
+}
+
+void TestConfig::profileKeepsFirstOfDuplicates()
+{
+    const ProfileFile profile = ProfileFile::parse("[s]\nk=1\nK=2\n[S]\nk=3\nj=4\n");
+    QCOMPARE(profile.value(u"s", u"k"), u"1"_s);
+    // A key only in the second of two same-named sections is not seen.
+    QCOMPARE(profile.value(u"s", u"j"), u""_s);
+}
+
+void TestConfig::profileOfMissingFile()
+{
+    QTemporaryDir dir;
+    QCOMPARE(ProfileFile::read(dir.filePath(u"absent.ini"_s)).value(u"s", u"k"), u""_s);
+    // A directory in place of the file reads as no file.
+    QCOMPARE(ProfileFile::read(dir.path()).value(u"s", u"k"), u""_s);
+}
+
+void TestConfig::profileSurvivesBinaryAndLongLines()
+{
+    QByteArray binary;
+    for (int i = 0; i < 70000; ++i)
+        binary.append(char((i * 7919) % 256));
+    binary.append("\n[s]\nk=v\n");
+    QCOMPARE(ProfileFile::parse(binary).value(u"s", u"k"), u"v"_s);
+
+    const QByteArray longLine = "[s]\nk=" + QByteArray(5'000'000, '\xd6') + "\nj=2\n";
+    const ProfileFile profile = ProfileFile::parse(longLine);
+    QCOMPARE(profile.value(u"s", u"j"), u"2"_s);
+    QVERIFY(toGbk(profile.value(u"s", u"k")).size() <= 255);
+}
+
+void TestConfig::unscrambles_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("clear");
+    QTest::addColumn<bool>("valid");
+
+    // "Xfkhm]" regroups to "kfX]mh": k gives a and demands f, X gives b and demands ], m
+    // gives c and demands h.
+    QTest::newRow("abc") << u"Xfkhm]"_s << u"abc"_s << true;
+    QTest::newRow("tampered last check") << u"Xfkhm^"_s << u""_s << true;
+    QTest::newRow("tampered first check") << u"Xgkhm]"_s << u""_s << true;
+    QTest::newRow("empty") << u""_s << u""_s << true;
+    // Codes ending in 0 to 4 carry no check character; wrap-around at both ends.
+    QTest::newRow("three characters, one group, wrapping") << u"+x("_s << u"|$!"_s << true;
+    QTest::newRow("four characters") << u"+x(2"_s << u"|$!<"_s << true;
+    QTest::newRow("check character missing at the end") << u"k"_s << u"a"_s << true;
+    QTest::newRow("blank inside") << u"ab c"_s << u""_s << false;
+    QTest::newRow("chinese") << u"中"_s << u""_s << false;
+    QTest::newRow("delete character") << u"\x7f"_s << u""_s << false;
+}
+
+void TestConfig::unscrambles()
+{
+    QFETCH(QString, stored);
+    QFETCH(QString, clear);
+    QFETCH(bool, valid);
+    bool ok = !valid;
+    QCOMPARE(LIB_UnscramblePassword(stored, &ok), clear);
+    QCOMPARE(ok, valid);
+}
+
+void TestConfig::scrambleRoundTripsEveryPrintableCharacter()
+{
+    // Every printable character at an odd and at an even position, in groups that cut the
+    // check characters in every way.
+    QString all;
+    for (int code = 33; code <= 126; ++code)
+        all += QChar(code);
+    for (int shift = 0; shift < 3; ++shift) {
+        for (const QString &clear : QStringList{all, u"x"_s + all, all.mid(shift, 7)}) {
+            bool ok = false;
+            const QString stored = LIB_ScramblePassword(clear.mid(shift), &ok);
+            QVERIFY(ok);
+            QVERIFY(stored.size() >= clear.mid(shift).size());
+            QVERIFY(stored.size() <= 2 * clear.mid(shift).size());
+            QCOMPARE(LIB_UnscramblePassword(stored), clear.mid(shift));
+        }
+    }
+    QCOMPARE(LIB_ScramblePassword(u"abc"_s), u"Xfkhm]"_s);
+}
+
+void TestConfig::scrambleRefusesCharactersOutsideTheRange()
+{
+    bool ok = true;
+    QCOMPARE(LIB_ScramblePassword(u"pass word"_s, &ok), u""_s);
+    QVERIFY(!ok);
+    QCOMPARE(LIB_ScramblePassword(u"密码"_s, &ok), u""_s);
+    QVERIFY(!ok);
+}
+
+void TestConfig::initReadsTheNamedSection()
+{
+    QTemporaryDir dir;
+    const QString ini = dir.filePath(u"corvex.ini"_s);
+    writeFile(ini, "[LIB-DATA]\r\nlib_server=Tessaly\r\n\r\n[tessaly]\r\nDRIVER=QPSQL\r\n"
+                   "DSN=library\r\nSERVER=127.0.0.1:5433\r\nUID=circ\r\nPWD=Xfkhm]\r\n"
+                   "DATABASE=unused\r\n");
+    RecordingPresenter presenter;
+    FixedClock clock;
+    LibContext lib(presenter, clock);
+    lib.configFile = ini;
+    QCOMPARE(LIB_InitIniFile(lib), qint16(0));
+    QCOMPARE(lib.gDBDriver, u"QPSQL"_s);
+    QCOMPARE(lib.gDBName, u"library"_s);
+    QCOMPARE(lib.gDBServer, u"127.0.0.1:5433"_s);
+    QCOMPARE(lib.gDBUser, u"circ"_s);
+    QCOMPARE(lib.gDBPassword, u"abc"_s);
+}
+
+void TestConfig::initWithoutDatabaseSectionStillBuildsDirectories()
+{
+    QTemporaryDir dir;
+    const QString ini = dir.filePath(u"corvex.ini"_s);
+    writeFile(ini, "[OTHER]\nDSN=x\n");
+    RecordingPresenter presenter;
+    FixedClock clock;
+    LibContext lib(presenter, clock);
+    lib.configFile = ini;
+    QCOMPARE(LIB_InitIniFile(lib), qint16(0));
+    QCOMPARE(lib.gDBName, u""_s);
+    QCOMPARE(lib.gDBPassword, u""_s);
+
+    const QString base = QDir::toNativeSeparators(dir.path()) + QDir::separator();
+    const QString sep = QDir::separator();
+    const QString cfg = base + u"CFG"_s + sep;
+    const QStringList expected = {base,
+                                  base + u"BIN"_s + sep,
+                                  base + u"DOC"_s + sep,
+                                  cfg,
+                                  base + u"LOG"_s + sep,
+                                  base + u"TMP"_s + sep,
+                                  base + u"DAT"_s + sep,
+                                  cfg + u"BM"_s + sep + u"BaseParam"_s + sep,
+                                  cfg + u"BM"_s + sep + u"CardParam"_s + sep,
+                                  cfg + u"BM"_s + sep + u"Template"_s + sep,
+                                  cfg + u"BM"_s + sep + u"Z3950"_s + sep};
+    QCOMPARE(QStringList(lib.gDirs.begin(), lib.gDirs.end()), expected);
+    QVERIFY(presenter.shown.isEmpty());
+}
+
+void TestConfig::initFailsOnPasswordOutsideTheRange()
+{
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkdir(u"LOG"_s));
+    const QString ini = dir.filePath(u"corvex.ini"_s);
+    writeFile(ini, "[LIB-DATA]\nLIB_SERVER=ora\n[ora]\nPWD=\xd6\xd0xyz\n");
+    RecordingPresenter presenter;
+    FixedClock clock;
+    LibContext lib(presenter, clock);
+    lib.configFile = ini;
+    QCOMPARE(LIB_InitIniFile(lib), qint16(-1));
+    QCOMPARE(presenter.beeps, 1);
+
+    QFile log(dir.filePath(u"LOG/2017-03-05_Log.log"_s));
+    QVERIFY(log.open(QIODevice::ReadOnly));
+    QCOMPARE(log.readAll(), toGbk(u"2017-03-05 09:30:15;初始化文件[corvex.ini]出错，"
+                                  u"请与系统管理员联系，恢复正常的文件。\r\n"_s));
+}
+
+void TestConfig::configFileChoosesTheProgramDirectory()
+{
+    RecordingPresenter presenter;
+    FixedClock clock;
+    LibContext lib(presenter, clock);
+    QCOMPARE(LIB_ConfigPath(lib), QDir::toNativeSeparators(QCoreApplication::applicationDirPath()) +
+                                      QDir::separator() + u"corvex.ini"_s);
+    QTemporaryDir dir;
+    lib.configFile = dir.filePath(u"site.ini"_s);
+    QCOMPARE(LIB_ProgramDir(lib), QDir::toNativeSeparators(dir.path()) + QDir::separator());
+    QCOMPARE(LIB_ConfigPath(lib), dir.filePath(u"site.ini"_s));
+}
+
+QTEST_GUILESS_MAIN(TestConfig)
+#include "tst_config.moc"

@@ -1,0 +1,82 @@
+#include "common/gbk.h"
+
+#include <QTest>
+
+using namespace Qt::Literals::StringLiterals;
+
+class TestGbk : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void encodes_data();
+    void encodes();
+    void decodesBadBytesWithoutLoss_data();
+    void decodesBadBytesWithoutLoss();
+    void roundTripsEveryGbkByteText();
+};
+
+void TestGbk::encodes_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("empty") << u""_s << QByteArray();
+    QTest::newRow("ascii") << u"SYS-01"_s << QByteArray("SYS-01");
+    QTest::newRow("zhong") << u"中"_s << QByteArray::fromHex("d6d0");
+    QTest::newRow("euro") << u"€"_s << QByteArray::fromHex("80");
+    QTest::newRow("ideographic space") << u"\u3000"_s << QByteArray::fromHex("a1a1");
+    QTest::newRow("thai unmappable") << u"a\u0E01b"_s << QByteArray("a?b");
+    QTest::newRow("astral unmappable is one ?") << u"x\U0001F600y"_s << QByteArray("x?y");
+    QTest::newRow("lone surrogate") << QString(QChar(0xD800)) << QByteArray("?");
+    QTest::newRow("control characters kept") << u"\x1f\x1e\x1d\t"_s
+                                             << QByteArray("\x1f\x1e\x1d\t");
+}
+
+void TestGbk::encodes()
+{
+    QFETCH(QString, text);
+    QFETCH(QByteArray, bytes);
+    QCOMPARE(toGbk(text), bytes);
+}
+
+void TestGbk::decodesBadBytesWithoutLoss_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("lead byte cut off at the end") << QByteArray::fromHex("41d6") << u"A\uFFFD"_s;
+    QTest::newRow("lead byte before a blank") << QByteArray::fromHex("d62041")
+                                              << u"\uFFFD A"_s;
+    QTest::newRow("complete pair then cut") << QByteArray::fromHex("d6d0d6") << u"中\uFFFD"_s;
+    QTest::newRow("0x80 is the euro") << QByteArray::fromHex("80") << u"€"_s;
+    QTest::newRow("embedded nul") << QByteArray("a\0b", 3) << u"a\0b"_s;
+}
+
+void TestGbk::decodesBadBytesWithoutLoss()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, text);
+    QCOMPARE(fromGbk(bytes), text);
+}
+
+void TestGbk::roundTripsEveryGbkByteText()
+{
+    // Every double-byte code of the GBK range that decodes to a real character comes back
+    // unchanged, so data read from the database and written back is not altered.
+    int checked = 0;
+    for (int lead = 0x81; lead <= 0xFE; ++lead) {
+        for (int trail = 0x40; trail <= 0xFE; ++trail) {
+            if (trail == 0x7F)
+                continue;
+            const QByteArray bytes{char(lead), char(trail)};
+            const QString text = fromGbk(bytes);
+            if (text.contains(QChar(0xFFFD)))
+                continue;
+            QCOMPARE(toGbk(text), bytes);
+            ++checked;
+        }
+    }
+    QVERIFY2(checked > 21000, qPrintable(QString::number(checked)));
+}
+
+QTEST_GUILESS_MAIN(TestGbk)
+#include "tst_gbk.moc"
