@@ -22,6 +22,15 @@ struct ErrRecord
     void clear();
 };
 
+// A run-time failure outside the library routines, waiting to be reported by
+// LIB_DB_ShowError (number as the error report knows it: 5, 6, 364, anything else).
+struct RuntimeError
+{
+    qint32 number = 0;
+    QString source;
+    QString description;
+};
+
 // The process-wide state of the common library, one object per process (tests build their
 // own). It is passed by reference to every library routine; members keep the names the
 // library has always used.
@@ -29,6 +38,9 @@ class LibContext
 {
 public:
     LibContext(MessagePresenter &presenter, const Clock &clock);
+    ~LibContext();
+    LibContext(const LibContext &) = delete;
+    LibContext &operator=(const LibContext &) = delete;
 
     // Where the configuration file is; empty means "corvex.ini" beside the executable.
     QString configFile;
@@ -41,11 +53,16 @@ public:
     QString gDBPassword;
     std::array<QString, 11> gDirs;
 
-    // Database session state.
+    // Database session state. gSession names the open Qt SQL connection ("" before the first
+    // LIB_DB_Connect); gLastServerError is the database's text of the last failed statement.
+    QString gSession;
     QString gSQL;
     qint16 gRet = 0;
     ErrRecord gErr;
     bool gInTrans = false;
+    bool gUnicodeMarc = false; // marc_data holds wide columns (declared size above 2000)
+    QString gLastServerError;
+    RuntimeError gPendingError;
 
     // Reference data loaded at start-up.
     SelectResult gMsgTable;
@@ -53,8 +70,8 @@ public:
 
     // The latest server date and time text fetched through serverDateSource.
     QString gServerDateTime;
-    // Fetches the database server's current date and time ("" on failure); installed by the
-    // database layer once a session exists.
+    // Fetches the database server's current date and time ("" on failure): LIB_GetServerDate
+    // unless a test puts another source here.
     std::function<QString(LibContext &)> serverDateSource;
 
     MessagePresenter &presenter;

@@ -4,7 +4,13 @@
 
 // What a typed message box asks of whoever shows it: the window toolkit, a terminal, or a
 // test that records the request and answers it.
-enum class MsgIcon { Critical, Information, Warning, Question };
+enum class MsgIcon
+{
+    Critical,
+    Information,
+    Warning,
+    Question
+};
 
 struct MsgBoxRequest
 {
@@ -24,6 +30,11 @@ public:
     virtual int show(const MsgBoxRequest &request) = 0;
     // The system beep that accompanies warnings and library errors.
     virtual void beep() = 0;
+    // Whether a person answers; an unattended presenter is never asked the same question
+    // without end.
+    virtual bool isInteractive() const { return true; }
+    // The busy (hourglass) pointer while the database connection opens.
+    virtual void setBusy(bool busy) { Q_UNUSED(busy); }
 };
 
 // For unattended use: the text goes to standard error and the default button answers.
@@ -32,4 +43,5 @@ class HeadlessPresenter : public MessagePresenter
 public:
     int show(const MsgBoxRequest &request) override;
     void beep() override {}
+    bool isInteractive() const override { return false; }
 };

@@ -7,7 +7,8 @@
 // Type codes of a select result's fields, as the library's database client has always
 // reported them; callers rely on 3, 4, 7 and 10. Other kinds (dates, long and raw columns)
 // carry other codes and their values are left empty.
-enum FieldTypeCode : int {
+enum FieldTypeCode : int
+{
     FieldInteger = 3,
     FieldLong = 4,
     FieldDouble = 7,

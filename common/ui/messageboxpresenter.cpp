@@ -48,3 +48,13 @@ void MessageBoxPresenter::beep()
 {
     QApplication::beep();
 }
+
+void MessageBoxPresenter::setBusy(bool busy)
+{
+    if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
+        return;
+    if (busy)
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    else if (QApplication::overrideCursor())
+        QApplication::restoreOverrideCursor();
+}

@@ -8,4 +8,5 @@ class MessageBoxPresenter : public MessagePresenter
 public:
     int show(const MsgBoxRequest &request) override;
     void beep() override;
+    void setBusy(bool busy) override;
 };

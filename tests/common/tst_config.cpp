@@ -53,35 +53,33 @@ void TestConfig::profileValues_data()
     const QByteArray db = "[ORA]\r\nPWD=a\\b\"c%d;e=f#g\r\n";
     QTest::newRow("special characters kept") << db << u"ORA"_s << u"PWD"_s << u"a\\b\"c%d;e=f#g"_s;
     QTest::newRow("names without case") << db << u"ora"_s << u"pwd"_s << u"a\\b\"c%d;e=f#g"_s;
-    QTest::newRow("blanks trimmed") << QByteArray("[s]\n  key \t=  v a l \t\n") << u"s"_s
-                                    << u"KEY"_s << u"v a l"_s;
+    QTest::newRow("blanks trimmed")
+        << QByteArray("[s]\n  key \t=  v a l \t\n") << u"s"_s << u"KEY"_s << u"v a l"_s;
     QTest::newRow("one pair of double quotes removed")
         << QByteArray("[s]\nk=\"\"x\"\"\n") << u"s"_s << u"k"_s << u"\"x\""_s;
-    QTest::newRow("single quotes removed") << QByteArray("[s]\nk=' x '\n") << u"s"_s << u"k"_s
-                                           << u" x "_s;
-    QTest::newRow("unmatched quote kept") << QByteArray("[s]\nk=\"x\n") << u"s"_s << u"k"_s
-                                          << u"\"x"_s;
+    QTest::newRow("single quotes removed")
+        << QByteArray("[s]\nk=' x '\n") << u"s"_s << u"k"_s << u" x "_s;
+    QTest::newRow("unmatched quote kept")
+        << QByteArray("[s]\nk=\"x\n") << u"s"_s << u"k"_s << u"\"x"_s;
     QTest::newRow("semicolon line is a comment")
         << QByteArray("[s]\n;k=1\n  ;k=2\nk=3\n") << u"s"_s << u"k"_s << u"3"_s;
-    QTest::newRow("hash line is a key") << QByteArray("[s]\n#k=1\n") << u"s"_s << u"#k"_s
-                                        << u"1"_s;
-    QTest::newRow("first equals splits") << QByteArray("[s]\nk==v=w\n") << u"s"_s << u"k"_s
-                                         << u"=v=w"_s;
+    QTest::newRow("hash line is a key") << QByteArray("[s]\n#k=1\n") << u"s"_s << u"#k"_s << u"1"_s;
+    QTest::newRow("first equals splits")
+        << QByteArray("[s]\nk==v=w\n") << u"s"_s << u"k"_s << u"=v=w"_s;
     QTest::newRow("missing section") << db << u"LIB-DATA"_s << u"LIB_SERVER"_s << u""_s;
     QTest::newRow("missing key") << db << u"ORA"_s << u"UID"_s << u""_s;
-    QTest::newRow("key in another section") << QByteArray("[a]\nk=1\n[b]\nj=2\n") << u"b"_s
-                                            << u"k"_s << u""_s;
+    QTest::newRow("key in another section")
+        << QByteArray("[a]\nk=1\n[b]\nj=2\n") << u"b"_s << u"k"_s << u""_s;
     QTest::newRow("key before any section")
         << QByteArray("k=1\n[s]\n") << u"s"_s << u"k"_s << u""_s;
-    QTest::newRow("gbk value") << QByteArray("[s]\nname=\xd6\xd0\xce\xc4\n") << u"s"_s
-                               << u"name"_s << u"中文"_s;
+    QTest::newRow("gbk value") << QByteArray("[s]\nname=\xd6\xd0\xce\xc4\n") << u"s"_s << u"name"_s
+                               << u"中文"_s;
     QTest::newRow("utf-8 with byte-order mark")
         << QByteArray("\xef\xbb\xbf[s]\nname=\xe4\xb8\xad\n") << u"s"_s << u"name"_s << u"中"_s;
-    QTest::newRow("last line without line end") << QByteArray("[s]\r\nk=end") << u"s"_s
-                                                << u"k"_s << u"end"_s;
-    QTest::newRow("value cut at 255 bytes")
-        << QByteArray("[s]\nk=" + QByteArray(300, 'x') + "\n") << u"s"_s << u"k"_s
-        << QString(255, u'x');
+    QTest::newRow("last line without line end")
+        << QByteArray("[s]\r\nk=end") << u"s"_s << u"k"_s << u"end"_s;
+    QTest::newRow("value cut at 255 bytes") << QByteArray("[s]\nk=" + QByteArray(300, 'x') + "\n")
+                                            << u"s"_s << u"k"_s << QString(255, u'x');
     QTest::newRow("cut does not split a character")
         << QByteArray("[s]\nk=" + QByteArray(254, 'x') + "\xd6\xd0\n") << u"s"_s << u"k"_s
         << QString(254, u'x');

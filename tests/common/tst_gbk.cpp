@@ -28,8 +28,7 @@ void TestGbk::encodes_data()
     QTest::newRow("thai unmappable") << u"a\u0E01b"_s << QByteArray("a?b");
     QTest::newRow("astral unmappable is one ?") << u"x\U0001F600y"_s << QByteArray("x?y");
     QTest::newRow("lone surrogate") << QString(QChar(0xD800)) << QByteArray("?");
-    QTest::newRow("control characters kept") << u"\x1f\x1e\x1d\t"_s
-                                             << QByteArray("\x1f\x1e\x1d\t");
+    QTest::newRow("control characters kept") << u"\x1f\x1e\x1d\t"_s << QByteArray("\x1f\x1e\x1d\t");
 }
 
 void TestGbk::encodes()
@@ -44,8 +43,7 @@ void TestGbk::decodesBadBytesWithoutLoss_data()
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QString>("text");
     QTest::newRow("lead byte cut off at the end") << QByteArray::fromHex("41d6") << u"A\uFFFD"_s;
-    QTest::newRow("lead byte before a blank") << QByteArray::fromHex("d62041")
-                                              << u"\uFFFD A"_s;
+    QTest::newRow("lead byte before a blank") << QByteArray::fromHex("d62041") << u"\uFFFD A"_s;
     QTest::newRow("complete pair then cut") << QByteArray::fromHex("d6d0d6") << u"中\uFFFD"_s;
     QTest::newRow("0x80 is the euro") << QByteArray::fromHex("80") << u"€"_s;
     QTest::newRow("embedded nul") << QByteArray("a\0b", 3) << u"a\0b"_s;

@@ -128,10 +128,9 @@ void TestLogFile::formatsDates_data()
     QTest::newRow("year alone") << QVariant(u"2017"_s) << ymd << u"2017-01-01"_s;
     QTest::newRow("year and month") << QVariant(u"2017-11"_s) << u"yyyy/mm"_s << u"2017/11"_s;
     QTest::newRow("date and time")
-        << QVariant(QDateTime(QDate(2017, 3, 5), QTime(7, 8, 9))) << u"hh:mm:ss"_s
-        << u"07:08:09"_s;
-    QTest::newRow("minutes as nn") << QVariant(u"2017-03-05 07:08:09"_s) << u"yyyymmdd hhnn"_s
-                                   << u"20170305 0708"_s;
+        << QVariant(QDateTime(QDate(2017, 3, 5), QTime(7, 8, 9))) << u"hh:mm:ss"_s << u"07:08:09"_s;
+    QTest::newRow("minutes as nn")
+        << QVariant(u"2017-03-05 07:08:09"_s) << u"yyyymmdd hhnn"_s << u"20170305 0708"_s;
     QTest::newRow("not a date") << QVariant(u"abc"_s) << ymd << u"abc"_s;
     QTest::newRow("impossible day") << QVariant(u"2017-02-30"_s) << ymd << u"2017-02-30"_s;
     QTest::newRow("empty") << QVariant(u""_s) << ymd << u""_s;

@@ -70,8 +70,8 @@ void TestMessages::boxByTypeLetter_data()
                        << 1 << 1;
     QTest::newRow("I no beep") << u"I数据库连接成功！"_s << ok << u"数据库连接成功！"_s
                                << MsgIcon::Information << false << false << 0 << 1;
-    QTest::newRow("W ok") << u"W小心"_s << ok << u"小心"_s << MsgIcon::Warning << true << true
-                          << 1 << 1;
+    QTest::newRow("W ok") << u"W小心"_s << ok << u"小心"_s << MsgIcon::Warning << true << true << 1
+                          << 1;
     QTest::newRow("W cancel") << u"W小心"_s << cancel << u"小心"_s << MsgIcon::Warning << true
                               << true << 1 << 2;
     QTest::newRow("Q ok") << u"Q继续？"_s << ok << u"继续？"_s << MsgIcon::Question << true << true
@@ -83,14 +83,14 @@ void TestMessages::boxByTypeLetter_data()
                                   << true << false << 1 << 1;
     QTest::newRow("S cancel") << u"S重连？"_s << cancel << u"重连？"_s << MsgIcon::Question << true
                               << false << 1 << 2;
-    QTest::newRow("other letter shown whole") << u"成功"_s << ok << u"成功"_s
-                                              << MsgIcon::Critical << false << false << 0 << 1;
+    QTest::newRow("other letter shown whole")
+        << u"成功"_s << ok << u"成功"_s << MsgIcon::Critical << false << false << 0 << 1;
     QTest::newRow("lower-case letter is another letter")
         << u"ihello"_s << ok << u"ihello"_s << MsgIcon::Critical << false << false << 0 << 1;
     QTest::newRow("empty text") << u""_s << ok << u""_s << MsgIcon::Critical << false << false << 0
                                 << 1;
-    QTest::newRow("box that failed") << u"I信息"_s << cancel << u"信息"_s << MsgIcon::Information
-                                     << false << false << 0 << 2;
+    QTest::newRow("box that failed")
+        << u"I信息"_s << cancel << u"信息"_s << MsgIcon::Information << false << false << 0 << 2;
     QTest::newRow("catalogue code") << u"QCM300"_s << ok << u"确定要上载流通数据吗？"_s
                                     << MsgIcon::Question << true << true << 1 << 1;
     QTest::newRow("catalogue code not in the catalogue")

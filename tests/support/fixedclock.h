@@ -8,8 +8,7 @@ class FixedClock : public Clock
 public:
     explicit FixedClock(QDateTime moment = QDateTime(QDate(2017, 3, 5), QTime(9, 30, 15)))
         : moment(std::move(moment))
-    {
-    }
+    {}
     QDateTime now() const override { return moment; }
 
     QDateTime moment;

@@ -11,8 +11,10 @@ class RecordingPresenter : public MessagePresenter
 public:
     int show(const MsgBoxRequest &request) override;
     void beep() override { ++beeps; }
+    bool isInteractive() const override { return interactive; }
 
     QList<MsgBoxRequest> shown;
     QList<int> answers;
     int beeps = 0;
+    bool interactive = true;
 };

@@ -12,7 +12,11 @@
 class TestDatabase
 {
 public:
-    enum Backend { SQLite, PostgreSQL };
+    enum Backend
+    {
+        SQLite,
+        PostgreSQL
+    };
 
     explicit TestDatabase(Backend backend);
     ~TestDatabase();
@@ -53,12 +57,12 @@ private:
 
 // Skips a test row when its backend is missing, except in CI, where a missing PostgreSQL
 // is a failure.
-#define REQUIRE_BACKEND(backend)                                                              \
-    do {                                                                                       \
-        QString reason_;                                                                       \
-        if (!TestDatabase::available(backend, &reason_)) {                                     \
-            if (!qEnvironmentVariableIsEmpty("CI"))                                            \
-                QFAIL(qPrintable(reason_));                                                    \
-            QSKIP(qPrintable(reason_));                                                        \
-        }                                                                                      \
+#define REQUIRE_BACKEND(backend)                                                                   \
+    do {                                                                                           \
+        QString reason_;                                                                           \
+        if (!TestDatabase::available(backend, &reason_)) {                                         \
+            if (!qEnvironmentVariableIsEmpty("CI"))                                                \
+                QFAIL(qPrintable(reason_));                                                        \
+            QSKIP(qPrintable(reason_));                                                            \
+        }                                                                                          \
     } while (false)

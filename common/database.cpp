@@ -1,0 +1,306 @@
+#include "database.h"
+
+#include "config.h"
+#include "dialect.h"
+#include "errorreport.h"
+#include "oracledump.h"
+#include "sqlhelpers.h"
+
+#include <QRegularExpression>
+#include <QSqlField>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QUuid>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+constexpr qint32 ErrAutomation = 440; // the run-time number of a failing database client call
+
+const Dialect *sessionDialect(const LibContext &lib)
+{
+    return dialectForDriver(driverOrDefault(lib.gDBDriver));
+}
+
+QSqlDatabase session(const LibContext &lib)
+{
+    return lib.gSession.isEmpty() ? QSqlDatabase() : QSqlDatabase::database(lib.gSession, false);
+}
+
+int typeCode(const QSqlField &field)
+{
+    switch (field.metaType().id()) {
+    case QMetaType::Int:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Char:
+    case QMetaType::SChar:
+    case QMetaType::UChar:
+    case QMetaType::Bool:
+        return FieldInteger;
+    case QMetaType::UInt:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+        return FieldLong;
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return FieldDouble;
+    case QMetaType::QString:
+    case QMetaType::QChar:
+        return FieldText;
+    case QMetaType::QDate:
+    case QMetaType::QTime:
+    case QMetaType::QDateTime:
+        return FieldDate;
+    case QMetaType::QByteArray:
+        return FieldLongRaw;
+    default:
+        return 0;
+    }
+}
+
+// The number at the start of a text, blanks skipped, as far as it is numeric; 0 when none.
+double leadingNumber(const QString &text)
+{
+    static const QRegularExpression number(u"^\\s*([+-]?(\\d+\\.?\\d*|\\.\\d+)([eE][+-]?\\d+)?)"_s);
+    const QRegularExpressionMatch match = number.match(text);
+    return match.hasMatch() ? match.captured(1).toDouble() : 0.0;
+}
+
+QString rightTrimmed(QString text)
+{
+    qsizetype end = text.size();
+    while (end > 0 && text[end - 1] == u' ')
+        --end;
+    text.truncate(end);
+    return text;
+}
+
+QVariant storedValue(const QVariant &value, int type, bool decodeDumps)
+{
+    switch (type) {
+    case FieldText: {
+        const QString text = value.isNull() ? QString(u""_s) : rightTrimmed(value.toString());
+        if (decodeDumps && (text.startsWith(u"Typ="_s) || text == u"NULL"_s))
+            return DumpToText(text);
+        return text;
+    }
+    case FieldInteger:
+    case FieldLong:
+    case FieldDouble:
+        if (value.isNull())
+            return 0.0;
+        if (value.typeId() == QMetaType::QString)
+            return leadingNumber(value.toString());
+        return value.toDouble();
+    default:
+        return {};
+    }
+}
+
+void recordFailure(LibContext &lib, qint32 code, const QString &proc, const QString &description,
+                   qint32 number)
+{
+    lib.presenter.beep();
+    lib.gErr.ErrCode = code;
+    lib.gErr.ErrNo = number;
+    lib.gErr.ErrDesc = description;
+    lib.gErr.ErrProc = proc;
+}
+
+// Remembers the database's text of a failed statement and records the failure.
+qint16 statementFailure(LibContext &lib, qint32 code, const QString &proc, const QSqlError &error)
+{
+    const Dialect *dialect = sessionDialect(lib);
+    lib.gLastServerError = dialect ? dialect->serverErrorText(error) : error.text();
+    recordFailure(lib, code, proc, lib.gLastServerError, LIB_DB_OraErrNo(lib));
+    return -1;
+}
+
+// A statement without an open session: Oracle's "not connected", which offers a reconnect.
+qint16 noSession(LibContext &lib, qint32 code, const QString &proc)
+{
+    lib.gLastServerError = u"ORA-03114: not connected to the database"_s;
+    recordFailure(lib, code, proc, lib.gLastServerError, 3114);
+    return -1;
+}
+
+qint16 select(LibContext &lib, const QString &sql, SelectResult &r, bool decodeDumps)
+{
+    const Dialect *dialect = sessionDialect(lib);
+    QSqlDatabase db = session(lib);
+    if (!dialect || !db.isOpen())
+        return noSession(lib, 1003, u"LIB_DB_Select"_s);
+    QSqlQuery query(db);
+    query.setForwardOnly(true);
+    if (!query.exec(dialect->adapt(sql)))
+        return statementFailure(lib, 1003, u"LIB_DB_Select"_s, query.lastError());
+
+    const QSqlRecord record = query.record();
+    QList<SelectResult::Field> fields;
+    QList<int> types;
+    for (int j = 0; j < record.count(); ++j) {
+        types.append(typeCode(record.field(j)));
+        fields.append({record.fieldName(j), types.last()});
+    }
+    SelectResult result(fields);
+    while (query.next()) {
+        QVariantList row;
+        row.reserve(types.size());
+        for (int j = 0; j < types.size(); ++j)
+            row.append(storedValue(query.value(j), types[j], decodeDumps && lib.gUnicodeMarc));
+        result.appendRow(std::move(row));
+    }
+    if (query.lastError().isValid())
+        return statementFailure(lib, 1003, u"LIB_DB_Select"_s, query.lastError());
+    r = std::move(result);
+    return 0;
+}
+
+// Runs one probe of the connection; the statement stays in gSQL.
+bool probe(LibContext &lib, QSqlDatabase &db, const Dialect &dialect, const QString &sql,
+           QString *error)
+{
+    lib.gSQL = sql;
+    QSqlQuery query(db);
+    if (query.exec(dialect.adapt(sql)))
+        return true;
+    *error = dialect.serverErrorText(query.lastError());
+    return false;
+}
+
+QString openAndProbe(LibContext &lib, QSqlDatabase &db, const Dialect &dialect)
+{
+    QString error = dialect.open(db, lib.gDBName, lib.gDBServer, lib.gDBUser, lib.gDBPassword,
+                                 LIB_ProgramDir(lib));
+    if (!error.isEmpty())
+        return error;
+    // The storage form of MARC records: wide columns are declared above 2000.
+    if (!probe(lib, db, dialect, u"select marc03 from marc_data where rownum=1"_s, &error))
+        return error;
+    lib.gUnicodeMarc = dialect.declaredSize(db, u"marc_data"_s, u"marc03"_s) > 2000;
+    for (const QString &sql : {u"select * from marc where rownum=1"_s,
+                               u"select marc_idx_cont from marc_idx where rownum=1"_s,
+                               u"select * from max_class_serial where rownum=1"_s}) {
+        if (!probe(lib, db, dialect, sql, &error))
+            return error;
+    }
+    return {};
+}
+
+} // namespace
+
+qint16 LIB_DB_Connect(LibContext &lib)
+{
+    const QString driver = driverOrDefault(lib.gDBDriver);
+    const Dialect *dialect = dialectForDriver(driver);
+    if (!dialect || !QSqlDatabase::isDriverAvailable(driver)) {
+        recordFailure(lib, 1001, u"LIB_DB_Connect"_s,
+                      u"the database driver "_s + driver + u" is not available"_s, ErrAutomation);
+        return -1;
+    }
+
+    lib.presenter.setBusy(true);
+    LIB_DB_Release(lib);
+    lib.gSession = u"cardsys-"_s + QUuid::createUuid().toString(QUuid::Id128);
+    QString error;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(driver, lib.gSession);
+        error = openAndProbe(lib, db, *dialect);
+    }
+    lib.presenter.setBusy(false);
+    if (error.isEmpty())
+        return 0;
+    lib.gLastServerError = error;
+    recordFailure(lib, 1001, u"LIB_DB_Connect"_s, error, ErrAutomation);
+    return -1;
+}
+
+qint16 LIB_DB_Close(LibContext &)
+{
+    return 0;
+}
+
+void LIB_DB_Release(LibContext &lib)
+{
+    if (lib.gSession.isEmpty())
+        return;
+    {
+        QSqlDatabase db = QSqlDatabase::database(lib.gSession, false);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(lib.gSession);
+    lib.gSession.clear();
+}
+
+qint16 LIB_DB_Select(LibContext &lib, const QString &sql, SelectResult &r)
+{
+    return select(lib, sql, r, false);
+}
+
+qint16 LIB_DB_SelectMarc(LibContext &lib, const QString &sql, SelectResult &r)
+{
+    return select(lib, sql, r, true);
+}
+
+qint16 LIB_DB_Execute(LibContext &lib, const QString &sql, qint16 mode)
+{
+    QString statement = sql.trimmed();
+    if (mode == 1)
+        statement = LIB_Replace(statement, u"''"_s, u"' '"_s);
+    const Dialect *dialect = sessionDialect(lib);
+    QSqlDatabase db = session(lib);
+    if (!dialect || !db.isOpen())
+        return noSession(lib, 1005, u"LIB_DB_Execute"_s);
+    QSqlQuery query(db);
+    if (!query.exec(dialect->adapt(statement)))
+        return statementFailure(lib, 1005, u"LIB_DB_Execute"_s, query.lastError());
+    return 0;
+}
+
+qint16 LIB_DB_BeginTrans(LibContext &lib)
+{
+    session(lib).transaction();
+    lib.gInTrans = true;
+    return 0;
+}
+
+qint16 LIB_DB_CommitTrans(LibContext &lib)
+{
+    session(lib).commit();
+    lib.gInTrans = false;
+    return 0;
+}
+
+qint16 LIB_DB_Rollback(LibContext &lib)
+{
+    session(lib).rollback();
+    lib.gInTrans = false;
+    return 0;
+}
+
+QString LIB_GetServerDate(LibContext &lib)
+{
+    const Dialect *dialect = sessionDialect(lib);
+    QSqlDatabase db = session(lib);
+    QString error = u"no open database session"_s;
+    if (dialect && db.isOpen()) {
+        const QString date = dialect->serverDate(db, &error);
+        if (!date.isEmpty())
+            return date;
+    }
+    lib.gPendingError = {ErrAutomation, u"LIB_GetServerDate"_s, error};
+    LIB_DB_ShowError(lib);
+    return {};
+}
+
+qint32 LIB_DB_OraErrNo(const LibContext &lib)
+{
+    const qsizetype at = lib.gLastServerError.indexOf(u"ORA-"_s);
+    if (at < 0)
+        return -1;
+    return qint32(leadingNumber(lib.gLastServerError.mid(at + 4, 5)));
+}

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "libcontext.h"
+#include "selectresult.h"
+
+#include <QString>
+
+// The database session of the process and its statements. Every routine returns 0 on success
+// and -1 on failure with gErr filled (1001 connect, 1002 close, 1003 select, 1005 execute);
+// none shows anything itself: the caller reports through LIB_DB_ShowError.
+
+// Opens a new session with the configured driver, database and account (replacing the
+// previous one) and runs the schema probes; sets gUnicodeMarc from the size of marc03.
+qint16 LIB_DB_Connect(LibContext &lib);
+// Keeps the session open (it lives until the process ends); 0.
+qint16 LIB_DB_Close(LibContext &lib);
+
+// Runs a select into r: counts, names, type codes and the rows stored by type.
+qint16 LIB_DB_Select(LibContext &lib, const QString &sql, SelectResult &r);
+// The same, decoding the dump(x, 16) values of wide MARC columns into text.
+qint16 LIB_DB_SelectMarc(LibContext &lib, const QString &sql, SelectResult &r);
+
+// Runs a statement without rows; mode 1 stores every empty literal '' as one blank ' '.
+qint16 LIB_DB_Execute(LibContext &lib, const QString &sql, qint16 mode);
+
+// Transactions on the session; any error is ignored and the result is 0.
+qint16 LIB_DB_BeginTrans(LibContext &lib);
+qint16 LIB_DB_CommitTrans(LibContext &lib);
+qint16 LIB_DB_Rollback(LibContext &lib);
+
+// The server's date and time ("yyyy-mm-dd hh:mm:ss"); on failure reported and "".
+QString LIB_GetServerDate(LibContext &lib);
+
+// The Oracle number in the last server error text ("ORA-" and five digits), or -1.
+qint32 LIB_DB_OraErrNo(const LibContext &lib);
+
+// Closes the Qt SQL connection of the session, if any (the context's end).
+void LIB_DB_Release(LibContext &lib);

@@ -1,0 +1,73 @@
+#include "dialect.h"
+
+#include "dialect_oracle.h"
+#include "dialect_postgres.h"
+#include "dialect_sqlite.h"
+
+#include <QRegularExpression>
+#include <QSqlField>
+#include <QSqlRecord>
+
+using namespace Qt::Literals::StringLiterals;
+
+Dialect::~Dialect() = default;
+
+QString Dialect::open(QSqlDatabase &db, const QString &dsn, const QString &server,
+                      const QString &user, const QString &password, const QString &) const
+{
+    db.setDatabaseName(dsn);
+    if (!server.isEmpty()) {
+        db.setHostName(server.section(u':', 0, 0));
+        const QString port = server.section(u':', 1, 1);
+        if (!port.isEmpty())
+            db.setPort(port.toInt());
+    }
+    db.setUserName(user);
+    db.setPassword(password);
+    return db.open() ? QString() : db.lastError().text();
+}
+
+QString Dialect::adapt(const QString &oracleSql) const
+{
+    // Oracle's one-row probe "... where rownum=1" is LIMIT 1 elsewhere.
+    static const QRegularExpression rownum(u"\\s+where\\s+rownum\\s*=\\s*1\\s*$"_s,
+                                           QRegularExpression::CaseInsensitiveOption);
+    QString sql = oracleSql;
+    return sql.replace(rownum, u" LIMIT 1"_s);
+}
+
+int Dialect::declaredSize(QSqlDatabase &db, const QString &table, const QString &column) const
+{
+    return db.record(table).field(column).length();
+}
+
+QString Dialect::serverErrorText(const QSqlError &error) const
+{
+    const QString text = error.databaseText().isEmpty() ? error.text() : error.databaseText();
+    if (text.contains(u"ORA-"_s))
+        return text;
+    const int number = oracleErrorNumber(error);
+    if (number < 0)
+        return text;
+    return u"ORA-%1: "_s.arg(number, 5, 10, QChar(u'0')) + text;
+}
+
+const Dialect *dialectForDriver(const QString &driver)
+{
+    static const SqliteDialect sqlite;
+    static const PostgresDialect postgres;
+    static const OracleDialect oracle;
+    if (driver == u"QSQLITE"_s)
+        return &sqlite;
+    if (driver == u"QPSQL"_s)
+        return &postgres;
+    if (driver == u"QOCI"_s || driver == u"QODBC"_s)
+        return &oracle;
+    return nullptr;
+}
+
+QString driverOrDefault(const QString &configured)
+{
+    const QString driver = configured.trimmed().toUpper();
+    return driver.isEmpty() ? u"QOCI"_s : driver;
+}

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QString>
+
+// What differs between the database backends. Statements keep their Oracle text (that is what
+// gSQL and the error report show); a dialect adapts them just before they run, opens the
+// connection, reads the server clock and translates native errors into the Oracle numbers
+// the error report acts on (1 unique violation, 2292 child record found, 3113 connection
+// lost).
+class Dialect
+{
+public:
+    virtual ~Dialect();
+
+    // Sets the connection's database, host, port, user and password and opens it; "" or why
+    // it failed.
+    virtual QString open(QSqlDatabase &db, const QString &dsn, const QString &server,
+                         const QString &user, const QString &password,
+                         const QString &programDir) const;
+
+    // The statement as this backend runs it.
+    virtual QString adapt(const QString &oracleSql) const;
+
+    // The server's current date and time as "yyyy-mm-dd hh:mm:ss"; "" and *error on failure.
+    virtual QString serverDate(QSqlDatabase &db, QString *error) const = 0;
+
+    // The declared size of a text column, or -1.
+    virtual int declaredSize(QSqlDatabase &db, const QString &table, const QString &column) const;
+
+    // The Oracle error number of a failure, or -1 when it has none.
+    virtual int oracleErrorNumber(const QSqlError &error) const = 0;
+
+    // The database's text of a failure in Oracle's form "ORA-nnnnn: text" when a number is
+    // known, so that the number can be read back from the text as the error report does.
+    QString serverErrorText(const QSqlError &error) const;
+};
+
+// The dialect of a Qt SQL driver name (QSQLITE, QPSQL, QOCI, QODBC); nullptr for any other.
+// Dialects hold no state, so one shared instance per backend serves every session.
+const Dialect *dialectForDriver(const QString &driver);
+
+// The Qt SQL driver named by the DRIVER key of the configuration; empty means Oracle.
+QString driverOrDefault(const QString &configured);

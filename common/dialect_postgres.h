@@ -1,0 +1,11 @@
+#pragma once
+
+#include "dialect.h"
+
+// PostgreSQL: the server clock comes from the schema's function sys_getserverdate().
+class PostgresDialect : public Dialect
+{
+public:
+    QString serverDate(QSqlDatabase &db, QString *error) const override;
+    int oracleErrorNumber(const QSqlError &error) const override;
+};

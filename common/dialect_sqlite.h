@@ -1,0 +1,15 @@
+#pragma once
+
+#include "dialect.h"
+
+// The embedded SQLite database: a file relative to the program directory, the server clock
+// is the local clock, and dump(x, 16) is a function registered on every connection.
+class SqliteDialect : public Dialect
+{
+public:
+    QString open(QSqlDatabase &db, const QString &dsn, const QString &server, const QString &user,
+                 const QString &password, const QString &programDir) const override;
+    QString serverDate(QSqlDatabase &db, QString *error) const override;
+    int declaredSize(QSqlDatabase &db, const QString &table, const QString &column) const override;
+    int oracleErrorNumber(const QSqlError &error) const override;
+};

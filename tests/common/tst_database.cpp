@@ -1,0 +1,437 @@
+#include "common/config.h"
+#include "common/database.h"
+#include "common/errorreport.h"
+#include "common/gbk.h"
+#include "common/sqlhelpers.h"
+#include "common/sysinfo.h"
+#include "fixedclock.h"
+#include "recordingpresenter.h"
+#include "testdatabase.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QSqlQuery>
+#include <QTest>
+
+using namespace Qt::Literals::StringLiterals;
+
+Q_DECLARE_METATYPE(TestDatabase::Backend)
+
+namespace {
+
+// The four tables that the connection probes, and one table of values to read back.
+const QString ProbeTables =
+    uR"(CREATE TABLE marc_data (marc_rec_no VARCHAR(20), data_serial INTEGER,
+  marc01 VARCHAR(2000), marc02 VARCHAR(2000), marc03 VARCHAR(%1));
+CREATE TABLE marc (marc_rec_no VARCHAR(20) PRIMARY KEY, marc_type VARCHAR(1));
+CREATE TABLE marc_idx (marc_idx_cont VARCHAR(60));
+CREATE TABLE max_class_serial (class VARCHAR(30), serial INTEGER);
+CREATE TABLE vals (id INTEGER PRIMARY KEY, txt VARCHAR(20), num INTEGER, amount NUMERIC(10,2));
+CREATE TABLE child (id INTEGER PRIMARY KEY, parent INTEGER REFERENCES vals(id));
+INSERT INTO vals VALUES (1, 'AB  ', 7, 2.5);
+INSERT INTO vals VALUES (2, '  lead', NULL, NULL);
+INSERT INTO vals VALUES (3, NULL, -3, 0.25);
+INSERT INTO child VALUES (10, 1);
+)"_s;
+
+void addBackendRows()
+{
+    QTest::addColumn<TestDatabase::Backend>("backend");
+    QTest::newRow("sqlite") << TestDatabase::SQLite;
+    QTest::newRow("postgresql") << TestDatabase::PostgreSQL;
+}
+
+} // namespace
+
+class TestDatabaseLayer : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void selectsRowsByType_data() { addBackendRows(); }
+    void selectsRowsByType();
+    void selectWithoutRows_data() { addBackendRows(); }
+    void selectWithoutRows();
+    void quotedValuesRoundTrip_data() { addBackendRows(); }
+    void quotedValuesRoundTrip();
+    void executeModes_data() { addBackendRows(); }
+    void executeModes();
+    void transactions_data() { addBackendRows(); }
+    void transactions();
+    void constraintErrorsAreReported_data();
+    void constraintErrorsAreReported();
+    void missingProbeTableFailsTheConnection_data();
+    void missingProbeTableFailsTheConnection();
+    void storageFormFromDeclaredSize_data();
+    void storageFormFromDeclaredSize();
+    void serverDate_data() { addBackendRows(); }
+    void serverDate();
+    void lostConnectionOffersReconnect_data();
+    void lostConnectionOffersReconnect();
+    void unreachableDatabase();
+    void unattendedReconnectGivesUp();
+
+private:
+    // Creates the fixture in a fresh database and connects a context to it.
+    bool connectTo(TestDatabase &db, int marc03Size = 2000);
+    QString logText(const TestDatabase &db) const;
+
+    RecordingPresenter presenter;
+    FixedClock clock;
+    std::unique_ptr<LibContext> lib;
+};
+
+bool TestDatabaseLayer::connectTo(TestDatabase &db, int marc03Size)
+{
+    presenter = {};
+    if (!db.isValid()) {
+        qWarning() << db.error();
+        return false;
+    }
+    const QString error = db.execute(ProbeTables.arg(marc03Size));
+    if (!error.isEmpty()) {
+        qWarning() << error;
+        return false;
+    }
+    QDir(db.folder()).mkdir(u"LOG"_s);
+    lib = std::make_unique<LibContext>(presenter, clock);
+    lib->configFile = db.writeConfig();
+    return LIB_InitIniFile(*lib) == 0 && LIB_DB_Connect(*lib) == 0;
+}
+
+QString TestDatabaseLayer::logText(const TestDatabase &db) const
+{
+    QFile file(db.folder() + u"/LOG/2017-03-05_Log.log"_s);
+    return file.open(QIODevice::ReadOnly) ? fromGbk(file.readAll()) : QString();
+}
+
+void TestDatabaseLayer::selectsRowsByType()
+{
+    QFETCH(TestDatabase::Backend, backend);
+    REQUIRE_BACKEND(backend);
+    TestDatabase db(backend);
+    QVERIFY(connectTo(db));
+
+    SelectResult r;
+    lib->gSQL = u"SELECT id, txt, num, amount FROM vals ORDER BY id"_s;
+    QCOMPARE(LIB_DB_Select(*lib, lib->gSQL, r), qint16(0));
+    QCOMPARE(r.recordCount(), 3);
+    QCOMPARE(r.fieldCount(), 4);
+    QCOMPARE(r.at(1, 0).toString().toLower(), u"txt"_s);
+    QCOMPARE(r.fieldType(1), int(FieldText));
+    QVERIFY(r.fieldType(2) == FieldInteger || r.fieldType(2) == FieldLong);
+    QCOMPARE(r.fieldType(3), int(FieldDouble));
+
+    QCOMPARE(r.at(1, 2), QVariant(u"AB"_s));     // trailing blanks removed
+    QCOMPARE(r.at(1, 3), QVariant(u"  lead"_s)); // leading blanks kept
+    QCOMPARE(r.at(1, 4), QVariant(u""_s));       // NULL text
+    QCOMPARE(r.at(2, 2), QVariant(7.0));
+    QCOMPARE(r.at(2, 3), QVariant(0.0)); // NULL number
+    QCOMPARE(r.at(2, 4), QVariant(-3.0));
+    QCOMPARE(r.at(3, 2), QVariant(2.5));
+    QCOMPARE(r.at(3, 4), QVariant(0.25));
+    // The column and the row past the end exist and stay empty.
+    QVERIFY(!r.at(4, 0).isValid());
+    QVERIFY(!r.at(1, 5).isValid());
+}
+
+void TestDatabaseLayer::selectWithoutRows()
+{
+    QFETCH(TestDatabase::Backend, backend);
+    REQUIRE_BACKEND(backend);
+    TestDatabase db(backend);
+    QVERIFY(connectTo(db));
+
+    SelectResult r;
+    QCOMPARE(LIB_DB_Select(*lib, u"SELECT txt, num FROM vals WHERE id = 99"_s, r), qint16(0));
+    QCOMPARE(r.recordCount(), 0);
+    QCOMPARE(r.fieldCount(), 2);
+    QCOMPARE(r.fieldName(0).toLower(), u"txt"_s);
+    QCOMPARE(r.fieldType(0), int(FieldText));
+    QVERIFY(!r.at(0, 2).isValid());
+}
+
+void TestDatabaseLayer::quotedValuesRoundTrip()
+{
+    QFETCH(TestDatabase::Backend, backend);
+    REQUIRE_BACKEND(backend);
+    TestDatabase db(backend);
+    QVERIFY(connectTo(db));
+
+    const QString value = u"O'Brien 张'三 ''"_s;
+    QCOMPARE(
+        LIB_DB_Execute(
+            *lib, u"INSERT INTO vals (id, txt) VALUES (4, "_s + LIB_SQLQuote(value) + u")"_s, 0),
+        qint16(0));
+    SelectResult r;
+    QCOMPARE(LIB_DB_Select(*lib, u"SELECT txt FROM vals WHERE txt = "_s + LIB_SQLQuote(value), r),
+             qint16(0));
+    QCOMPARE(r.recordCount(), 1);
+    QCOMPARE(r.text(0, 0), value);
+}
+
+void TestDatabaseLayer::executeModes()
+{
+    QFETCH(TestDatabase::Backend, backend);
+    REQUIRE_BACKEND(backend);
+    TestDatabase db(backend);
+    QVERIFY(connectTo(db));
+
+    QCOMPARE(LIB_DB_Execute(*lib, u"  INSERT INTO vals (id, txt) VALUES (5, '')  "_s, 0),
+             qint16(0));
+    QCOMPARE(LIB_DB_Execute(*lib, u"INSERT INTO vals (id, txt) VALUES (6, '')"_s, 1), qint16(0));
+    SelectResult r;
+    QCOMPARE(LIB_DB_Select(*lib, u"SELECT id FROM vals WHERE txt = ' ' ORDER BY id"_s, r),
+             qint16(0));
+    QCOMPARE(r.recordCount(), 1);
+    QCOMPARE(r.number(0, 0), 6.0);
+    QCOMPARE(LIB_DB_Select(*lib, u"SELECT id FROM vals WHERE txt = '' ORDER BY id"_s, r),
+             qint16(0));
+    QCOMPARE(r.recordCount(), 1);
+    QCOMPARE(r.number(0, 0), 5.0);
+}
+
+void TestDatabaseLayer::transactions()
+{
+    QFETCH(TestDatabase::Backend, backend);
+    REQUIRE_BACKEND(backend);
+    TestDatabase db(backend);
+    QVERIFY(connectTo(db));
+
+    QCOMPARE(LIB_DB_BeginTrans(*lib), qint16(0));
+    QVERIFY(lib->gInTrans);
+    LIB_DB_Execute(*lib, u"INSERT INTO vals (id) VALUES (20)"_s, 0);
+    QCOMPARE(LIB_DB_Rollback(*lib), qint16(0));
+    QVERIFY(!lib->gInTrans);
+    LIB_DB_BeginTrans(*lib);
+    LIB_DB_Execute(*lib, u"INSERT INTO vals (id) VALUES (21)"_s, 0);
+    QCOMPARE(LIB_DB_CommitTrans(*lib), qint16(0));
+    // Committing with no transaction open is ignored too.
+    QCOMPARE(LIB_DB_CommitTrans(*lib), qint16(0));
+
+    SelectResult r;
+    LIB_DB_Select(*lib, u"SELECT id FROM vals WHERE id >= 20"_s, r);
+    QCOMPARE(r.recordCount(), 1);
+    QCOMPARE(r.number(0, 0), 21.0);
+}
+
+void TestDatabaseLayer::constraintErrorsAreReported_data()
+{
+    QTest::addColumn<TestDatabase::Backend>("backend");
+    QTest::addColumn<QString>("statement");
+    QTest::addColumn<int>("oraNumber");
+    QTest::addColumn<QString>("message");
+    for (const auto backend : {TestDatabase::SQLite, TestDatabase::PostgreSQL}) {
+        const QByteArray name = TestDatabase::backendName(backend).toLatin1();
+        QTest::newRow(QByteArray(name + " unique").constData())
+            << backend << u"INSERT INTO vals (id) VALUES (1)"_s << 1 << u"ECM010"_s;
+        QTest::newRow(QByteArray(name + " child record").constData())
+            << backend << u"DELETE FROM vals WHERE id = 1"_s << 2292 << u"ECM011"_s;
+        QTest::newRow(QByteArray(name + " no such table").constData())
+            << backend << u"DELETE FROM no_table"_s << 942 << u"ECM012"_s;
+    }
+}
+
+void TestDatabaseLayer::constraintErrorsAreReported()
+{
+    QFETCH(TestDatabase::Backend, backend);
+    QFETCH(QString, statement);
+    QFETCH(int, oraNumber);
+    QFETCH(QString, message);
+    REQUIRE_BACKEND(backend);
+    TestDatabase db(backend);
+    QVERIFY(connectTo(db));
+    // A catalogue with the codes, so the boxes show their texts.
+    lib->gMsgTable = SelectResult({{u"msg_id"_s, FieldText}, {u"msg_content"_s, FieldText}});
+    lib->gMsgTable.appendRow(QVariantList{message, QString(u"text of "_s + message)});
+
+    lib->gSQL = statement;
+    lib->gRet = LIB_DB_Execute(*lib, lib->gSQL, 0);
+    QCOMPARE(lib->gRet, qint16(-1));
+    QCOMPARE(lib->gErr.ErrCode, 1005);
+    QCOMPARE(lib->gErr.ErrProc, u"LIB_DB_Execute"_s);
+    QCOMPARE(lib->gErr.ErrNo, oraNumber);
+    QCOMPARE(LIB_DB_OraErrNo(*lib), oraNumber);
+    const QString description = lib->gErr.ErrDesc;
+    QVERIFY(description.startsWith(u"ORA-"_s));
+
+    QCOMPARE(LIB_DB_ShowError(*lib), qint16(0));
+    QCOMPARE(presenter.shown.size(), 1);
+    QCOMPARE(presenter.shown[0].text, u"text of "_s + message);
+    QCOMPARE(presenter.shown[0].icon, MsgIcon::Critical);
+    const QString log = logText(db);
+    QVERIFY2(log.contains(u";"_s + description + u"\r\n"_s), qPrintable(log));
+    QVERIFY2(log.endsWith(u";"_s + statement + u"\r\n"_s), qPrintable(log));
+    QCOMPARE(lib->gErr.ErrCode, 0);
+}
+
+void TestDatabaseLayer::missingProbeTableFailsTheConnection_data()
+{
+    QTest::addColumn<TestDatabase::Backend>("backend");
+    QTest::addColumn<QString>("table");
+    for (const auto backend : {TestDatabase::SQLite, TestDatabase::PostgreSQL}) {
+        for (const QString &table :
+             {u"marc_data"_s, u"marc"_s, u"marc_idx"_s, u"max_class_serial"_s}) {
+            const QByteArray name = TestDatabase::backendName(backend).toLatin1();
+            QTest::newRow(QByteArray(name + ' ' + table.toLatin1().constData()))
+                << backend << table;
+        }
+    }
+}
+
+void TestDatabaseLayer::missingProbeTableFailsTheConnection()
+{
+    QFETCH(TestDatabase::Backend, backend);
+    QFETCH(QString, table);
+    REQUIRE_BACKEND(backend);
+    TestDatabase db(backend);
+    QVERIFY(connectTo(db));
+    QCOMPARE(db.execute(u"DROP TABLE "_s + table), u""_s);
+
+    QCOMPARE(LIB_DB_Connect(*lib), qint16(-1));
+    QCOMPARE(lib->gErr.ErrCode, 1001);
+    QCOMPARE(lib->gErr.ErrProc, u"LIB_DB_Connect"_s);
+    QVERIFY2(lib->gErr.ErrDesc.contains(table, Qt::CaseInsensitive), qPrintable(lib->gErr.ErrDesc));
+    QVERIFY(lib->gSQL.contains(table));
+    LIB_DB_ShowError(*lib);
+    QCOMPARE(presenter.shown.last().text, u"与数据库连接失败，启动失败！"_s);
+}
+
+void TestDatabaseLayer::storageFormFromDeclaredSize_data()
+{
+    QTest::addColumn<TestDatabase::Backend>("backend");
+    QTest::addColumn<int>("size");
+    QTest::addColumn<bool>("wide");
+    for (const auto backend : {TestDatabase::SQLite, TestDatabase::PostgreSQL}) {
+        const QByteArray name = TestDatabase::backendName(backend).toLatin1();
+        QTest::newRow(QByteArray(name + " 2000 narrow").constData()) << backend << 2000 << false;
+        QTest::newRow(QByteArray(name + " 2001 wide").constData()) << backend << 2001 << true;
+        QTest::newRow(QByteArray(name + " 4000 wide").constData()) << backend << 4000 << true;
+    }
+}
+
+void TestDatabaseLayer::storageFormFromDeclaredSize()
+{
+    QFETCH(TestDatabase::Backend, backend);
+    QFETCH(int, size);
+    QFETCH(bool, wide);
+    REQUIRE_BACKEND(backend);
+    TestDatabase db(backend);
+    QVERIFY(connectTo(db, size));
+    QCOMPARE(lib->gUnicodeMarc, wide);
+}
+
+void TestDatabaseLayer::serverDate()
+{
+    QFETCH(TestDatabase::Backend, backend);
+    REQUIRE_BACKEND(backend);
+    TestDatabase db(backend);
+    QVERIFY(connectTo(db));
+    if (backend == TestDatabase::PostgreSQL) {
+        QCOMPARE(db.execute(u"CREATE FUNCTION sys_getserverdate() RETURNS text LANGUAGE sql AS "
+                            u"$$ SELECT to_char(localtimestamp, 'YYYY-MM-DD HH24:MI:SS') $$"_s),
+                 u""_s);
+    }
+    static const QRegularExpression form(u"^\\d{4}-\\d{2}-\\d{2} \\d{2}:\\d{2}:\\d{2}$"_s);
+    const QString now = LIB_GetServerDate(*lib);
+    QVERIFY2(form.match(now).hasMatch(), qPrintable(now));
+    QCOMPARE(LIB_GetSysInfo(*lib, 1).toString(), now.left(10));
+    QVERIFY(presenter.shown.isEmpty());
+}
+
+void TestDatabaseLayer::lostConnectionOffersReconnect_data()
+{
+    QTest::addColumn<bool>("reconnect");
+    QTest::newRow("OK reconnects") << true;
+    QTest::newRow("Cancel leaves it lost") << false;
+}
+
+void TestDatabaseLayer::lostConnectionOffersReconnect()
+{
+    QFETCH(bool, reconnect);
+    REQUIRE_BACKEND(TestDatabase::PostgreSQL);
+    TestDatabase db(TestDatabase::PostgreSQL);
+    QVERIFY(connectTo(db));
+
+    // The server ends every other session of the database, as a restart or network loss does.
+    QCOMPARE(db.execute(u"SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE "
+                        u"datname = current_database() AND pid <> pg_backend_pid()"_s),
+             u""_s);
+    SelectResult r;
+    lib->gSQL = u"SELECT id FROM vals"_s;
+    lib->gRet = LIB_DB_Select(*lib, lib->gSQL, r);
+    QCOMPARE(lib->gRet, qint16(-1));
+    QCOMPARE(lib->gErr.ErrNo, 3113);
+
+    presenter.answers = {reconnect ? 1 : 2};
+    LIB_DB_ShowError(*lib);
+    QCOMPARE(presenter.shown.first().text, u"网络非正常中断，重新连接数据库？"_s);
+    QCOMPARE(presenter.shown.first().cancelIsDefault, false);
+    if (reconnect) {
+        QCOMPARE(presenter.shown.size(), 2);
+        QCOMPARE(presenter.shown.last().text, u"数据库连接成功！"_s);
+        QCOMPARE(lib->gRet, qint16(0));
+        // The reconnect's probes have replaced gSQL; the caller runs its own statement again.
+        QCOMPARE(LIB_DB_Select(*lib, u"SELECT id FROM vals"_s, r), qint16(0));
+        QCOMPARE(r.recordCount(), 3);
+    } else {
+        QCOMPARE(presenter.shown.size(), 1);
+        QCOMPARE(LIB_DB_Select(*lib, lib->gSQL, r), qint16(-1));
+        QVERIFY(lib->gErr.ErrNo == 3113 || lib->gErr.ErrNo == 3114);
+    }
+    QVERIFY(logText(db).endsWith(u";SELECT id FROM vals\r\n"_s));
+}
+
+void TestDatabaseLayer::unreachableDatabase()
+{
+    QTemporaryDir dir;
+    lib = std::make_unique<LibContext>(presenter, clock);
+    lib->gDBDriver = u"QSQLITE"_s;
+    lib->configFile = dir.filePath(u"corvex.ini"_s);
+    lib->gDBName = u"missing.db"_s;
+    QCOMPARE(LIB_DB_Connect(*lib), qint16(-1));
+    QCOMPARE(lib->gErr.ErrCode, 1001);
+    QVERIFY(lib->gErr.ErrDesc.contains(u"missing.db"_s));
+    QVERIFY(!QFile::exists(dir.filePath(u"missing.db"_s))); // nothing created
+
+    lib->gDBDriver = u"QNOSUCH"_s;
+    QCOMPARE(LIB_DB_Connect(*lib), qint16(-1));
+    QVERIFY(lib->gErr.ErrDesc.contains(u"QNOSUCH"_s));
+
+    // No session at all: statements fail cleanly.
+    SelectResult r;
+    QCOMPARE(LIB_DB_Select(*lib, u"SELECT 1"_s, r), qint16(-1));
+    QCOMPARE(lib->gErr.ErrCode, 1003);
+    QCOMPARE(LIB_DB_Execute(*lib, u"DELETE FROM x"_s, 0), qint16(-1));
+    QCOMPARE(lib->gErr.ErrCode, 1005);
+}
+
+void TestDatabaseLayer::unattendedReconnectGivesUp()
+{
+    TestDatabase db(TestDatabase::SQLite);
+    QVERIFY(connectTo(db));
+    // The database file goes away: every reconnect fails.
+    QVERIFY(QFile::rename(db.name(), db.name() + u".gone"_s));
+
+    for (const bool interactive : {true, false}) {
+        presenter = {};
+        presenter.interactive = interactive;
+        // Interactive: OK, OK, then Cancel. Unattended: always the default, OK.
+        presenter.answers = interactive ? QList<int>{1, 1, 2} : QList<int>{};
+        lib->gErr = {1003, 3113, {}, u"lost"_s, u"LIB_DB_Select"_s};
+        LIB_DB_ShowError(*lib);
+        QStringList texts;
+        for (const MsgBoxRequest &box : presenter.shown)
+            texts.append(box.text);
+        const QString again = u"数据库连接失败，重新连接数据库？"_s;
+        const QStringList expected =
+            interactive ? QStringList{u"网络非正常中断，重新连接数据库？"_s, again, again}
+                        : QStringList{u"网络非正常中断，重新连接数据库？"_s, again, again};
+        QCOMPARE(texts, expected);
+        QVERIFY(lib->gRet < 0);
+    }
+}
+
+QTEST_GUILESS_MAIN(TestDatabaseLayer)
+#include "tst_database.moc"
