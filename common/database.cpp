@@ -5,8 +5,8 @@
 #include "errorreport.h"
 #include "oracledump.h"
 #include "sqlhelpers.h"
+#include "textvalue.h"
 
-#include <QRegularExpression>
 #include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -60,14 +60,6 @@ int typeCode(const QSqlField &field)
     default:
         return 0;
     }
-}
-
-// The number at the start of a text, blanks skipped, as far as it is numeric; 0 when none.
-double leadingNumber(const QString &text)
-{
-    static const QRegularExpression number(u"^\\s*([+-]?(\\d+\\.?\\d*|\\.\\d+)([eE][+-]?\\d+)?)"_s);
-    const QRegularExpressionMatch match = number.match(text);
-    return match.hasMatch() ? match.captured(1).toDouble() : 0.0;
 }
 
 QString rightTrimmed(QString text)

@@ -31,6 +31,9 @@ struct RuntimeError
     QString description;
 };
 
+// Which program the library serves; a few system parameters read differently in each.
+enum class LibProgram { CardSync, CardSetup };
+
 // The process-wide state of the common library, one object per process (tests build their
 // own). It is passed by reference to every library routine; members keep the names the
 // library has always used.
@@ -64,9 +67,13 @@ public:
     QString gLastServerError;
     RuntimeError gPendingError;
 
-    // Reference data loaded at start-up.
+    LibProgram gProgram = LibProgram::CardSync;
+
+    // Reference data loaded at start-up: the message catalogue, the system parameters and
+    // the 19 code tables (gCodeTables[4] is the location list that LocationName searches).
     SelectResult gMsgTable;
     SelectResult gSysParaTable;
+    std::array<SelectResult, 19> gCodeTables;
 
     // The latest server date and time text fetched through serverDateSource.
     QString gServerDateTime;

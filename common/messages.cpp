@@ -1,5 +1,7 @@
 #include "messages.h"
 
+#include "referencedata.h"
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
@@ -32,10 +34,9 @@ const BoxKind *boxKindOf(const QString &text)
     return nullptr;
 }
 
-// The library name, system parameter 1: the first value of the parameter grid.
 QString libraryName(const LibContext &lib)
 {
-    return lib.gSysParaTable.text(1, 0);
+    return GetSysPara(lib, 1).toString();
 }
 
 QString replacedFirst(QString text, QStringView find, QStringView replacement)
