@@ -28,15 +28,14 @@ void TestMessageBoxPresenter::showsTheRequestedBox_data()
     QTest::addColumn<int>("result");
 
     QTest::newRow("error, enter") << MsgIcon::Critical << false << false << u"enter"_s << 1;
-    QTest::newRow("information, escape") << MsgIcon::Information << false << false
-                                         << u"escape"_s << 1;
-    QTest::newRow("question, enter takes Cancel") << MsgIcon::Question << true << true
-                                                  << u"enter"_s << 2;
+    QTest::newRow("information, escape")
+        << MsgIcon::Information << false << false << u"escape"_s << 1;
+    QTest::newRow("question, enter takes Cancel")
+        << MsgIcon::Question << true << true << u"enter"_s << 2;
     QTest::newRow("warning, escape") << MsgIcon::Warning << true << true << u"escape"_s << 2;
-    QTest::newRow("S question, enter takes OK") << MsgIcon::Question << true << false
-                                                << u"enter"_s << 1;
-    QTest::newRow("S question, escape") << MsgIcon::Question << true << false << u"escape"_s
-                                        << 2;
+    QTest::newRow("S question, enter takes OK")
+        << MsgIcon::Question << true << false << u"enter"_s << 1;
+    QTest::newRow("S question, escape") << MsgIcon::Question << true << false << u"escape"_s << 2;
 }
 
 void TestMessageBoxPresenter::showsTheRequestedBox()
@@ -62,8 +61,8 @@ void TestMessageBoxPresenter::showsTheRequestedBox()
     });
 
     MessageBoxPresenter presenter;
-    const int answer = presenter.show({u"市图书馆"_s, u"第一行\r第二行"_s, icon, withCancel,
-                                       cancelIsDefault});
+    const int answer =
+        presenter.show({u"市图书馆"_s, u"第一行\r第二行"_s, icon, withCancel, cancelIsDefault});
     QCOMPARE(answer, result);
     QCOMPARE(seenTitle, u"市图书馆"_s);
     QCOMPARE(seenText, u"第一行\n第二行"_s);
