@@ -1,0 +1,21 @@
+#pragma once
+
+#include "centrecontext.h"
+#include "common/selectresult.h"
+
+#include <QList>
+#include <QStringList>
+
+// The centre's loans of one reader, as the run reads them from a look-up reply: entries of
+// text slots (15 for open loans, 14 for returned loans), addressed (slot, entry).
+using CentreLoanTable = QList<QStringList>;
+
+// Sends current loan r (from 0) of the run's loan select to the centre; 0 when accepted,
+// -1 otherwise (also when the channel is busy). Throws TransferError.
+qint16 UploadLend(CentreContext &centre, const SelectResult &loans, qint16 r);
+
+// Sends returned loan r of the run's history select; the rows passed in are not changed.
+qint16 UploadLendHistory(CentreContext &centre, const SelectResult &history, qint16 r);
+
+// Closes at the centre open loan i of the table, returned at this library.
+qint16 ClearReturnedLend(CentreContext &centre, const CentreLoanTable &loans, qint16 i);

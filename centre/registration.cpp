@@ -1,0 +1,85 @@
+#include "registration.h"
+
+#include "centrerequest.h"
+#include "common/database.h"
+#include "common/sqlhelpers.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+QString readerSelect(const QString &certId)
+{
+    return u" select a.cert_id,"_s + LIB_SQLQuote(certId.left(8)) + u","_s +
+           u"        a.name,a.sex,a.birthday,a.dept,"_s +
+           u"        a.occupation,a.duty,a.education,a.address,"_s +
+           u"        a.tele,a.postcode,a.email,'',"_s + u"        '','',a.cert_id,a.remark,"_s +
+           u"        a.redr_reg_day,a.redr_del_day,a.deposit,a.redr_flag,"_s +
+           u"        b.redr_cert_id,b.bgn_date,b.end_date,b.cert_flag,"_s + u"        '' "_s +
+           u" from reader a,reader_cert b "_s + u" where a.cert_id=b.cert_id "_s +
+           u" and a.cert_id="_s + LIB_SQLQuote(certId);
+}
+
+} // namespace
+
+QString BuildReaderRecord(CentreContext &centre, const QString &certId)
+{
+    LibContext &lib = centre.lib;
+    lib.gSQL = readerSelect(certId);
+    SelectResult reader;
+    lib.gRet = LIB_DB_Select(lib, lib.gSQL, reader);
+    if (lib.gRet < 0) {
+        centre.detailLog.writeDetail(u"获取中心读者信息失败："_s + lib.gErr.ErrDesc);
+        return {};
+    }
+    // A reader without a card row has nothing to register.
+    if (reader.recordCount() == 0) {
+        centre.detailLog.writeDetail(u"获取中心读者信息失败：读者证记录不存在，"_s + certId);
+        return {};
+    }
+    QStringList fields;
+    for (int c = 0; c < reader.fieldCount(); ++c)
+        fields.append(reader.text(c, 0));
+    return centreRecord(fields);
+}
+
+qint16 RegisterReader(CentreContext &centre, const QString &certId)
+{
+    const QString record = BuildReaderRecord(centre, certId);
+    if (record.isEmpty())
+        return -1;
+    const QString url = centreUrl(centre, CentreScript::CertRegist, record);
+    const std::optional<QString> reply = sendCentreRequest(centre, url);
+    if (!reply) {
+        centre.detailLog.writeDetail(u"补录中心读者信息失败：网络忙，"_s + certId);
+        return -1;
+    }
+    const RegistrationReply outcome = registrationReply(*reply);
+    switch (outcome.status) {
+    case RegistrationReply::Accepted:
+        centre.detailLog.writeDetail(u"补录中心读者信息成功："_s + certId);
+        return 0;
+    case RegistrationReply::Refused:
+        centre.detailLog.writeDetail(u"补录中心读者信息失败："_s + outcome.reason + u"，"_s +
+                                     certId);
+        return -1;
+    case RegistrationReply::Fault:
+        break;
+    }
+    centre.detailLog.writeDetail(u"补录中心读者信息失败：网络故障，"_s + certId);
+    return -1;
+}
+
+RegistrationReply registrationReply(const QString &reply)
+{
+    // The registration reply is not cut at GS.
+    QString fields = reply.trimmed();
+    const QString status = GetToken(fields, US);
+    const QString reason = GetToken(fields, US);
+    if (status == u"1"_s)
+        return {RegistrationReply::Accepted, {}};
+    // The decision reads field 1 uncut; the reason stops at GS so no separator reaches the log.
+    if (status == u"0"_s)
+        return {RegistrationReply::Refused, beforeGroupSeparator(reason)};
+    return {RegistrationReply::Fault, {}};
+}

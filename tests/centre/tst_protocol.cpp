@@ -1,0 +1,156 @@
+#include "centre/centrerequest.h"
+#include "centre/lookups.h"
+#include "centre/registration.h"
+#include "centre/urlencode.h"
+
+#include <QTest>
+
+using namespace Qt::Literals::StringLiterals;
+
+// The centre's encoding and what the operations make of reply bodies.
+class TestProtocol : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void encodes_data();
+    void encodes();
+    void generalInfoReplies_data();
+    void generalInfoReplies();
+    void generalReplies_data();
+    void generalReplies();
+    void changeReplies_data();
+    void changeReplies();
+    void registrationReplies_data();
+    void registrationReplies();
+};
+
+void TestProtocol::encodes_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("encoded");
+    QTest::newRow("empty") << u""_s << u""_s;
+    QTest::newRow("blank") << u"a b"_s << u"a+b"_s;
+    QTest::newRow("hyphen") << u"SYS-"_s << u"SYS%2D"_s;
+    QTest::newRow("underscore") << u"CERT_ID"_s << u"CERT%5FID"_s;
+    QTest::newRow("tab") << u"\t"_s << u"%09"_s;
+    QTest::newRow("chinese") << u"中"_s << u"%D6%D0"_s;
+    QTest::newRow("not in GBK") << u"\u0E01"_s << u"%3F"_s;
+    QTest::newRow("payload") << u"1\x1f"
+                                u"A12\x1d"_s
+                             << u"1%1FA12%1D"_s;
+    QTest::newRow("dot tilde percent plus") << u".~%+"_s << u"%2E%7E%25%2B"_s;
+    QTest::newRow("euro") << u"€"_s << u"%80"_s;
+}
+
+void TestProtocol::encodes()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, encoded);
+    QCOMPARE(UrlEncode(text), encoded);
+}
+
+void TestProtocol::generalInfoReplies_data()
+{
+    QTest::addColumn<QString>("reply");
+    QTest::addColumn<QString>("answer");
+    QTest::newRow("failure") << u"-1\x1fx\x1d"_s << u""_s;
+    QTest::newRow("trimmed, cut at GS") << u" 2\x1fx\x1f"
+                                           u"e1\x1e"
+                                           u"e2\x1d trailing"_s
+                                        << u"2\x1fx\x1f"
+                                           u"e1\x1e"
+                                           u"e2"_s;
+    QTest::newRow("empty") << u""_s << u""_s;
+    QTest::newRow("no GS") << u"0\x1fx"_s << u"0\x1fx"_s;
+    QTest::newRow("line end after GS") << u"1\x1fx\x1f"
+                                          u"e\x1d\r\n"_s
+                                       << u"1\x1fx\x1f"
+                                          u"e"_s;
+    QTest::newRow("-1 alone") << u"-1"_s << u""_s;
+    QTest::newRow("empty last field kept") << u"1\x1fx\x1f\x1d"_s << u"1\x1fx\x1f"_s;
+}
+
+void TestProtocol::generalInfoReplies()
+{
+    QFETCH(QString, reply);
+    QFETCH(QString, answer);
+    QCOMPARE(generalInfoAnswer(reply), answer);
+}
+
+void TestProtocol::generalReplies_data()
+{
+    QTest::addColumn<QString>("reply");
+    QTest::addColumn<QString>("answer");
+    QTest::newRow("two fields only") << u"0\x1fok\x1d"_s << u""_s;
+    QTest::newRow("data after two fields") << u"0\x1fok\x1f"
+                                              u"data\x1d"_s
+                                           << u"data"_s;
+    QTest::newRow("several fields") << u"1\x1fok\x1f"
+                                       u"a\x1f"
+                                       u"b\x1dz"_s
+                                    << u"a\x1f"
+                                       u"b"_s;
+    QTest::newRow("-1 with data") << u"-1\x1fno\x1f"
+                                     u"data"_s
+                                  << u""_s;
+    QTest::newRow("empty") << u""_s << u""_s;
+}
+
+void TestProtocol::generalReplies()
+{
+    QFETCH(QString, reply);
+    QFETCH(QString, answer);
+    QCOMPARE(generalAnswer(reply), answer);
+}
+
+void TestProtocol::changeReplies_data()
+{
+    QTest::addColumn<QString>("reply");
+    QTest::addColumn<bool>("accepted");
+    QTest::newRow("1 and anything") << u"1\x1f"
+                                       u"anything\x1d"_s
+                                    << true;
+    QTest::newRow("0 and a message") << u"0\x1fmessage"_s << false;
+    QTest::newRow("1 alone") << u"1"_s << true;
+    QTest::newRow("leading blanks") << u"   1\x1fok"_s << true;
+    QTest::newRow("-1") << u"-1"_s << false;
+    QTest::newRow("11") << u"11\x1f"_s << false;
+    QTest::newRow("empty") << u""_s << false;
+    QTest::newRow("error page") << u"<html><body>500</body></html>"_s << false;
+}
+
+void TestProtocol::changeReplies()
+{
+    QFETCH(QString, reply);
+    QFETCH(bool, accepted);
+    QCOMPARE(changeAccepted(reply.trimmed()), accepted);
+    QVERIFY(!changeAccepted(std::nullopt)); // a busy channel sent nothing
+}
+
+void TestProtocol::registrationReplies_data()
+{
+    QTest::addColumn<QString>("reply");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("1 alone") << u"1"_s << int(RegistrationReply::Accepted) << u""_s;
+    QTest::newRow("leading blank") << u" 1\x1fok"_s << int(RegistrationReply::Accepted) << u""_s;
+    QTest::newRow("refused with reason")
+        << u"0\x1f证号重复\x1d"_s << int(RegistrationReply::Refused) << u"证号重复"_s;
+    QTest::newRow("GS not cut") << u"1\x1d\x1fx"_s << int(RegistrationReply::Fault) << u""_s;
+    QTest::newRow("-1") << u"-1"_s << int(RegistrationReply::Fault) << u""_s;
+    QTest::newRow("empty") << u""_s << int(RegistrationReply::Fault) << u""_s;
+}
+
+void TestProtocol::registrationReplies()
+{
+    QFETCH(QString, reply);
+    QFETCH(int, status);
+    QFETCH(QString, reason);
+    const RegistrationReply outcome = registrationReply(reply);
+    QCOMPARE(int(outcome.status), status);
+    QCOMPARE(outcome.reason, reason);
+}
+
+QTEST_GUILESS_MAIN(TestProtocol)
+#include "tst_protocol.moc"
