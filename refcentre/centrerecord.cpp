@@ -1,0 +1,36 @@
+#include "centrerecord.h"
+
+#include "common/gbk.h"
+
+std::optional<QStringList> splitPayload(const QString &payload)
+{
+    if (!payload.endsWith(Framing::Gs) || payload.count(Framing::Gs) != 1)
+        return std::nullopt;
+    return splitFields(payload.chopped(1));
+}
+
+QString joinFields(const QStringList &fields)
+{
+    return fields.join(Framing::Us);
+}
+
+QStringList splitFields(const QString &record)
+{
+    return record.split(Framing::Us);
+}
+
+QString lookupRecord(const QString &count, const QString &second, const QList<QStringList> &entries)
+{
+    QStringList joinedEntries;
+    for (const QStringList &entry : entries)
+        joinedEntries.append(joinFields(entry));
+    QString record = joinFields({count, second});
+    if (!joinedEntries.isEmpty())
+        record += Framing::Us + joinedEntries.join(Framing::Rs);
+    return record;
+}
+
+QByteArray replyBody(const QString &record)
+{
+    return toGbk(QString(record + Framing::Gs));
+}

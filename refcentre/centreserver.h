@@ -1,0 +1,59 @@
+#pragma once
+
+#include "centreservice.h"
+#include "faultplan.h"
+#include "requestlog.h"
+
+#include <QString>
+
+#include <atomic>
+#include <memory>
+#include <thread>
+
+class CentreStore;
+namespace httplib {
+class Server;
+struct Request;
+struct Response;
+} // namespace httplib
+
+// The reference regional centre over HTTP. GET "/general/<script>.php?strChr=..." answers the
+// six scripts (replies in GBK, closed by GS; unreadable requests get "-1" and a reason with
+// HTTP 400, an unknown path 404, another method 405). For tests, and to loopback peers only
+// (403 otherwise), it offers: GET /control/health; GET /control/state (the store as JSON);
+// GET and DELETE /control/requests (the script requests received); POST /control/faults (a
+// fault plan, see FaultPlan) and DELETE /control/faults.
+class CentreServer
+{
+public:
+    explicit CentreServer(CentreStore &store);
+    ~CentreServer();
+    CentreServer(const CentreServer &) = delete;
+    CentreServer &operator=(const CentreServer &) = delete;
+
+    FaultPlan &faults() { return m_faults; }
+
+    // Binds to host and port (0 picks a free port); the port bound, or -1.
+    int bind(const QString &host, int port);
+    // Serves on a thread of its own until stop(); false when serving could not begin.
+    bool start();
+    // Stops accepting, lets the requests in progress finish, and ends serving.
+    void stop();
+
+private:
+    void routeScripts();
+    void routeControl();
+    void answerScript(const httplib::Request &request, httplib::Response &response);
+    void applyFault(const Fault &fault, Script script, const QStringList &fields,
+                    const httplib::Request &request, httplib::Response &response);
+    void answerState(httplib::Response &response);
+    void loadFaults(const httplib::Request &request, httplib::Response &response);
+
+    CentreStore &m_store;
+    CentreService m_service;
+    FaultPlan m_faults;
+    RequestLog m_log;
+    std::unique_ptr<httplib::Server> m_http;
+    std::thread m_thread;
+    std::atomic<bool> m_ended = false;
+};

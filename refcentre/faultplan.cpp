@@ -1,0 +1,197 @@
+#include "faultplan.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSet>
+
+#include <array>
+#include <limits>
+#include <utility>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+using Queues = std::map<Script, QList<Fault>>;
+
+constexpr int kMaxDelayMs = 600000;
+constexpr qint64 kDefaultClaimedCount = 99999;
+const QString kDefaultFailReason = u"中心服务暂时不可用"_s;
+
+const std::array<std::pair<Fault::Kind, QStringView>, 7> kKindNames = {{
+    {Fault::Kind::Delay, u"delay"},
+    {Fault::Kind::Drop, u"drop"},
+    {Fault::Kind::Http500, u"http500"},
+    {Fault::Kind::Fail, u"fail"},
+    {Fault::Kind::Refuse, u"refuse"},
+    {Fault::Kind::Garbage, u"garbage"},
+    {Fault::Kind::HugeCount, u"hugeCount"},
+}};
+
+std::optional<Fault::Kind> kindFromName(const QString &name)
+{
+    for (const auto &[kind, candidate] : kKindNames) {
+        if (candidate == name)
+            return kind;
+    }
+    return std::nullopt;
+}
+
+// The member each kind takes besides "kind" and "count".
+QString ownMember(Fault::Kind kind)
+{
+    switch (kind) {
+    case Fault::Kind::Delay:
+        return u"ms"_s;
+    case Fault::Kind::Fail:
+    case Fault::Kind::Refuse:
+        return u"reason"_s;
+    case Fault::Kind::HugeCount:
+        return u"claimed"_s;
+    default:
+        return {};
+    }
+}
+
+bool readCount(const QJsonValue &value, Fault &fault, QString &error)
+{
+    if (value.isUndefined())
+        return true;
+    if (value.toString() == u"always"_s) {
+        fault.remaining = Fault::kAlways;
+        return true;
+    }
+    const qint64 count = value.toInteger(0);
+    if (count < 1 || count > std::numeric_limits<int>::max()) {
+        error = u"\"count\" must be a positive integer or \"always\""_s;
+        return false;
+    }
+    fault.remaining = int(count);
+    return true;
+}
+
+bool readOwnMember(const QJsonObject &object, Script script, Fault &fault, QString &error)
+{
+    const QJsonValue value = object.value(ownMember(fault.kind));
+    switch (fault.kind) {
+    case Fault::Kind::Delay: {
+        const qint64 ms = value.toInteger(-1);
+        if (ms < 0 || ms > kMaxDelayMs)
+            error = u"delay needs \"ms\" from 0 to %1"_s.arg(kMaxDelayMs);
+        fault.ms = int(ms);
+        break;
+    }
+    case Fault::Kind::Refuse:
+        fault.reason = value.toString();
+        if (!value.isString())
+            error = u"refuse needs a \"reason\" text"_s;
+        break;
+    case Fault::Kind::Fail:
+        fault.reason = value.toString(kDefaultFailReason);
+        if (!value.isUndefined() && !value.isString())
+            error = u"\"reason\" must be a text"_s;
+        break;
+    case Fault::Kind::HugeCount:
+        fault.claimedCount = value.isUndefined() ? kDefaultClaimedCount : value.toInteger(-1);
+        if (fault.claimedCount < 0)
+            error = u"\"claimed\" must be a count"_s;
+        if (!isLookup(script))
+            error = u"hugeCount applies to certsearch and redrsearch only"_s;
+        break;
+    default:
+        break;
+    }
+    return error.isEmpty();
+}
+
+std::optional<Fault> readFault(const QJsonValue &value, Script script, QString &error)
+{
+    const QJsonObject object = value.toObject();
+    const std::optional<Fault::Kind> kind = kindFromName(object.value(u"kind"_s).toString());
+    if (!value.isObject() || !kind) {
+        error = u"each fault is an object with a known \"kind\""_s;
+        return std::nullopt;
+    }
+    Fault fault;
+    fault.kind = *kind;
+    const QSet<QString> allowed = {u"kind"_s, u"count"_s, ownMember(*kind)};
+    for (const QString &key : object.keys()) {
+        if (!allowed.contains(key)) {
+            error = u"unexpected member \"%1\" in a %2 fault"_s.arg(key, faultKindName(*kind));
+            return std::nullopt;
+        }
+    }
+    if (!readCount(object.value(u"count"_s), fault, error) ||
+        !readOwnMember(object, script, fault, error)) {
+        return std::nullopt;
+    }
+    return fault;
+}
+
+std::optional<Queues> parsePlan(const QByteArray &json, QString &error)
+{
+    QJsonParseError parseError;
+    const QJsonDocument document = QJsonDocument::fromJson(json, &parseError);
+    if (!document.isObject()) {
+        error = u"the plan is not a JSON object: "_s + parseError.errorString();
+        return std::nullopt;
+    }
+    Queues queues;
+    const QJsonObject plan = document.object();
+    for (auto it = plan.begin(); it != plan.end(); ++it) {
+        const std::optional<Script> script = scriptFromName(it.key());
+        if (!script || !it.value().isArray()) {
+            error = u"\"%1\" is no script with an array of faults"_s.arg(it.key());
+            return std::nullopt;
+        }
+        for (const QJsonValue &entry : it.value().toArray()) {
+            const std::optional<Fault> fault = readFault(entry, *script, error);
+            if (!fault) {
+                error = it.key() + u": "_s + error;
+                return std::nullopt;
+            }
+            queues[*script].append(*fault);
+        }
+    }
+    return queues;
+}
+
+} // namespace
+
+QString faultKindName(Fault::Kind kind)
+{
+    for (const auto &[candidate, name] : kKindNames) {
+        if (candidate == kind)
+            return name.toString();
+    }
+    return {};
+}
+
+bool FaultPlan::load(const QByteArray &json, QString &error)
+{
+    std::optional<Queues> queues = parsePlan(json, error);
+    if (!queues)
+        return false;
+    std::lock_guard lock(m_mutex);
+    m_queues = std::move(*queues);
+    return true;
+}
+
+void FaultPlan::clear()
+{
+    std::lock_guard lock(m_mutex);
+    m_queues.clear();
+}
+
+std::optional<Fault> FaultPlan::take(Script script)
+{
+    std::lock_guard lock(m_mutex);
+    QList<Fault> &queue = m_queues[script];
+    if (queue.isEmpty())
+        return std::nullopt;
+    Fault fault = queue.first();
+    if (fault.remaining != Fault::kAlways && --queue.first().remaining == 0)
+        queue.removeFirst();
+    return fault;
+}

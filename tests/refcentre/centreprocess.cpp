@@ -1,0 +1,91 @@
+#include "centreprocess.h"
+
+#include "centrewire.h"
+
+#include <QJsonDocument>
+#include <QUrl>
+
+#include <signal.h>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+constexpr int kWaitMs = 30000;
+
+} // namespace
+
+CentreProcess::~CentreProcess()
+{
+    if (m_process.state() != QProcess::NotRunning) {
+        m_process.kill();
+        m_process.waitForFinished(kWaitMs);
+    }
+}
+
+bool CentreProcess::start(const QStringList &arguments)
+{
+    QStringList all = arguments;
+    if (!all.contains(u"--listen"_s))
+        all << u"--listen"_s << u"127.0.0.1:0"_s;
+    m_process.setProgram(QStringLiteral(BINARY_DIR "/refcentre/refcentre"));
+    m_process.setArguments(all);
+    m_process.start();
+    if (!m_process.waitForStarted(kWaitMs))
+        return false;
+    while (!m_process.canReadLine()) {
+        if (!m_process.waitForReadyRead(kWaitMs))
+            return false;
+    }
+    m_url = QString::fromUtf8(m_process.readLine()).trimmed();
+    const QUrl url(m_url);
+    m_host = url.host();
+    m_port = quint16(url.port());
+    return url.isValid() && m_port != 0;
+}
+
+bool CentreProcess::stop()
+{
+    return stopWith(SIGTERM) == 0;
+}
+
+int CentreProcess::stopWith(int signal)
+{
+    ::kill(pid_t(m_process.processId()), signal);
+    return exitCode();
+}
+
+int CentreProcess::exitCode()
+{
+    if (m_process.state() != QProcess::NotRunning && !m_process.waitForFinished(kWaitMs))
+        return -1;
+    if (m_process.exitStatus() != QProcess::NormalExit)
+        return -1;
+    return m_process.exitCode();
+}
+
+QString CentreProcess::standardError()
+{
+    return QString::fromUtf8(m_process.readAllStandardError());
+}
+
+HttpReply CentreProcess::get(const QByteArray &target) const
+{
+    return httpRequest(m_host, m_port, "GET", target);
+}
+
+HttpReply CentreProcess::call(const QString &script, const QStringList &fields) const
+{
+    return get(scriptTarget(script, fields));
+}
+
+QJsonObject CentreProcess::control(const QByteArray &method, const QByteArray &path,
+                                   const QByteArray &body) const
+{
+    return QJsonDocument::fromJson(httpRequest(m_host, m_port, method, path, body).body).object();
+}
+
+bool CentreProcess::setFaults(const QByteArray &plan) const
+{
+    return httpRequest(m_host, m_port, "POST", "/control/faults", plan).status == 200;
+}
