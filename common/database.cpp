@@ -71,11 +71,24 @@ QString rightTrimmed(QString text)
     return text;
 }
 
-QVariant storedValue(const QVariant &value, int type, bool decodeDumps)
+// How a select stores its text values.
+enum class TextValues
+{
+    Trimmed,
+    Exact,
+    DecodedDumps
+};
+
+QVariant storedValue(const QVariant &value, int type, TextValues texts)
 {
     switch (type) {
     case FieldText: {
-        const QString text = value.isNull() ? QString(u""_s) : rightTrimmed(value.toString());
+        if (value.isNull())
+            return u""_s;
+        if (texts == TextValues::Exact)
+            return value.toString();
+        const QString text = rightTrimmed(value.toString());
+        const bool decodeDumps = texts == TextValues::DecodedDumps;
         if (decodeDumps && (text.startsWith(u"Typ="_s) || text == u"NULL"_s))
             return DumpToText(text);
         return text;
@@ -120,7 +133,7 @@ qint16 noSession(LibContext &lib, qint32 code, const QString &proc)
     return -1;
 }
 
-qint16 select(LibContext &lib, const QString &sql, SelectResult &r, bool decodeDumps)
+qint16 select(LibContext &lib, const QString &sql, SelectResult &r, TextValues texts)
 {
     const Dialect *dialect = sessionDialect(lib);
     QSqlDatabase db = session(lib);
@@ -143,7 +156,7 @@ qint16 select(LibContext &lib, const QString &sql, SelectResult &r, bool decodeD
         QVariantList row;
         row.reserve(types.size());
         for (int j = 0; j < types.size(); ++j)
-            row.append(storedValue(query.value(j), types[j], decodeDumps && lib.gUnicodeMarc));
+            row.append(storedValue(query.value(j), types[j], texts));
         result.appendRow(std::move(row));
     }
     if (query.lastError().isValid())
@@ -230,12 +243,17 @@ void LIB_DB_Release(LibContext &lib)
 
 qint16 LIB_DB_Select(LibContext &lib, const QString &sql, SelectResult &r)
 {
-    return select(lib, sql, r, false);
+    return select(lib, sql, r, TextValues::Trimmed);
+}
+
+qint16 LIB_DB_SelectExact(LibContext &lib, const QString &sql, SelectResult &r)
+{
+    return select(lib, sql, r, TextValues::Exact);
 }
 
 qint16 LIB_DB_SelectMarc(LibContext &lib, const QString &sql, SelectResult &r)
 {
-    return select(lib, sql, r, true);
+    return select(lib, sql, r, lib.gUnicodeMarc ? TextValues::DecodedDumps : TextValues::Trimmed);
 }
 
 qint16 LIB_DB_Execute(LibContext &lib, const QString &sql, qint16 mode)

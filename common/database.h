@@ -17,7 +17,10 @@ qint16 LIB_DB_Close(LibContext &lib);
 
 // Runs a select into r: counts, names, type codes and the rows stored by type.
 qint16 LIB_DB_Select(LibContext &lib, const QString &sql, SelectResult &r);
-// The same, decoding the dump(x, 16) values of wide MARC columns into text.
+// The same with text values exactly as stored (no blanks removed), for record pieces that
+// must be joined unchanged.
+qint16 LIB_DB_SelectExact(LibContext &lib, const QString &sql, SelectResult &r);
+// The same as LIB_DB_Select, decoding the dump(x, 16) values of wide MARC columns into text.
 qint16 LIB_DB_SelectMarc(LibContext &lib, const QString &sql, SelectResult &r);
 
 // Runs a statement without rows; mode 1 stores every empty literal '' as one blank ' '.

@@ -1,6 +1,9 @@
 #include "oracledump.h"
 
+#include <QList>
 #include <QStringList>
+
+#include <optional>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -17,22 +20,40 @@ QString oracleDump(QStringView text)
     return u"Typ=1 Len="_s + QString::number(bytes.size()) + u": "_s + bytes.join(u',');
 }
 
+namespace {
+
+// One or two hexadecimal digits: the dump writes bytes without leading zeros.
+std::optional<quint8> hexByte(QStringView token)
+{
+    token = token.trimmed();
+    if (token.isEmpty() || token.size() > 2)
+        return std::nullopt;
+    bool ok = false;
+    const uint value = token.toUInt(&ok, 16);
+    return ok ? std::optional<quint8>(quint8(value)) : std::nullopt;
+}
+
+} // namespace
+
 QString DumpToText(const QString &dump)
 {
     if (dump.isEmpty() || dump == u"NULL"_s)
         return {};
-    const qsizetype colon = dump.indexOf(u':');
-    const QString list = dump.mid(colon + 1).trimmed();
+    const QString list = dump.mid(dump.indexOf(u':') + 1).trimmed();
     if (list.isEmpty())
         return {};
-    const QStringList tokens = list.split(u',');
+    QList<quint8> bytes;
+    for (const QStringView token : QStringView(list).split(u',')) {
+        const std::optional<quint8> byte = hexByte(token);
+        if (!byte)
+            return {}; // not a dump: nothing rather than wrong characters
+        bytes.append(*byte);
+    }
     QString text;
-    text.reserve(tokens.size() / 2 + 1);
-    for (qsizetype i = 0; i < tokens.size(); i += 2) {
-        const uint high = tokens[i].trimmed().toUInt(nullptr, 16) & 0xff;
-        const uint low =
-            i + 1 < tokens.size() ? tokens[i + 1].trimmed().toUInt(nullptr, 16) & 0xff : 0;
-        text.append(QChar(char16_t((high << 8) | low)));
+    text.reserve((bytes.size() + 1) / 2);
+    for (qsizetype i = 0; i < bytes.size(); i += 2) {
+        const quint8 low = i + 1 < bytes.size() ? bytes[i + 1] : 0;
+        text.append(QChar(char16_t((bytes[i] << 8) | low)));
     }
     return text;
 }

@@ -9,5 +9,6 @@
 QString oracleDump(QStringView text);
 
 // The text of such a dump: "" for "" and "NULL"; the bytes after the first ":" taken in pairs
-// as big-endian UTF-16 characters, an odd last byte as the high byte of a character.
+// as big-endian UTF-16 characters, an odd last byte as the high byte of a character. A list
+// that is not bytes in hexadecimal gives "".
 QString DumpToText(const QString &dump);

@@ -144,7 +144,6 @@ void TestSqlHelpers::decodesDumps_data()
     QTest::newRow("odd final byte") << u"Typ=1 Len=3: 0,41,4e"_s << u"A\u4e00"_s;
     QTest::newRow("blanks around the list") << u"Typ=1 Len=2:   0,41  "_s << u"A"_s;
     QTest::newRow("no colon") << u"0,41"_s << u"A"_s;
-    QTest::newRow("garbage tokens read as 0") << u"Typ=1 Len=2: zz,41"_s << u"A"_s;
 }
 
 void TestSqlHelpers::decodesDumps()

@@ -1,0 +1,17 @@
+#include "textfields.h"
+
+QString trimSpaces(const QString &text)
+{
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && text[begin] == u' ')
+        ++begin;
+    while (end > begin && text[end - 1] == u' ')
+        --end;
+    return text.mid(begin, end - begin);
+}
+
+QString fixedText(const QString &value, qsizetype width)
+{
+    return value.left(width).leftJustified(width, u' ');
+}

@@ -1,0 +1,38 @@
+#include "marcbuilder.h"
+
+#include "common/gbk.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+QByteArray digits(qsizetype value, int width)
+{
+    return QByteArray::number(value).rightJustified(width, '0');
+}
+
+} // namespace
+
+QByteArray buildMarcRecord(const QList<TestField> &fields)
+{
+    QByteArray directory;
+    QByteArray data;
+    for (const TestField &field : fields) {
+        QString content = field.content;
+        content.replace(u'$', QChar(0x1F));
+        const QByteArray bytes = toGbk(content) + '\x1e';
+        directory += toGbk(field.tag) + digits(bytes.size(), 4) + digits(data.size(), 5);
+        data += bytes;
+    }
+    directory += '\x1e';
+    const qsizetype base = 24 + directory.size();
+    const qsizetype length = base + data.size() + 1;
+    const QByteArray leader =
+        digits(std::min<qsizetype>(length, 99999), 5) + "nam0 22" + digits(base, 5) + "   450 ";
+    return leader + directory + data + '\x1d';
+}
+
+QString buildWideMarcRecord(const QList<TestField> &fields)
+{
+    return fromGbk(buildMarcRecord(fields));
+}

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+// One field of a test record: tag and content with indicators, "$" standing for the subfield
+// mark (for example {"200", "1 $aTitle$eNotes"}).
+struct TestField
+{
+    QString tag;
+    QString content;
+};
+
+// A well-formed ISO 2709 record in GBK bytes: leader, directory of GBK byte counts, data area,
+// final GS. Fields must stay below 9999 bytes.
+QByteArray buildMarcRecord(const QList<TestField> &fields);
+
+// The same record as Unicode text, as the wide storage form hands it over: the directory
+// still counts GBK bytes.
+QString buildWideMarcRecord(const QList<TestField> &fields);
