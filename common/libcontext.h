@@ -32,7 +32,11 @@ struct RuntimeError
 };
 
 // Which program the library serves; a few system parameters read differently in each.
-enum class LibProgram { CardSync, CardSetup };
+enum class LibProgram
+{
+    CardSync,
+    CardSetup
+};
 
 // The process-wide state of the common library, one object per process (tests build their
 // own). It is passed by reference to every library routine; members keep the names the

@@ -1,0 +1,123 @@
+#include "headless.h"
+
+#include "common/clock.h"
+#include "common/database.h"
+#include "common/messagepresenter.h"
+#include "common/referencedata.h"
+#include "common/startup.h"
+#include "marc/marcdatabase.h"
+#include "params/cardparams.h"
+#include "sync/cataloguetexts.h"
+#include "sync/savedsettings.h"
+#include "sync/syncrun.h"
+#include "terminalprogress.h"
+
+#include <QCoreApplication>
+#include <QThread>
+
+#include <csignal>
+#include <unistd.h>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+volatile std::sig_atomic_t stopSignal = 0;
+
+void requestStop(int)
+{
+    stopSignal = 1;
+}
+
+// Ctrl-C or a termination signal asks the run to stop at its next yield.
+class ConsolePacing : public RunPacing
+{
+public:
+    ConsolePacing()
+    {
+        std::signal(SIGINT, requestStop);
+        std::signal(SIGTERM, requestStop);
+    }
+    void yield() override { QCoreApplication::processEvents(); }
+    void pause(std::chrono::milliseconds duration) override
+    {
+        QThread::msleep(quint64(duration.count()));
+    }
+    bool stopRequested() const override { return stopSignal != 0; }
+};
+
+RunSettings settingsFor(const HeadlessOptions &options, const SavedSettings &saved)
+{
+    RunSettings settings;
+    settings.GAuto = 1; // unattended: no questions and no dialogs
+    settings.includeCancelled = options.includeCancelled.value_or(saved.GOut != 0);
+    settings.library = options.library.value_or(QString()).trimmed();
+    settings.lastSync = options.since.value_or(saved.GAutoLast);
+    settings.singleReader = options.reader;
+    settings.dryRun = options.dryRun;
+    return settings;
+}
+
+void printSummary(QTextStream &out, const RunOutcome &outcome, qint64 elapsedMs)
+{
+    const RunCounters &c = outcome.counters;
+    out << u"待检查处理读者："_s << outcome.readers << u"  已处理："_s << outcome.readersDone
+        << Qt::endl;
+    out << u"实际处理读者数："_s << c.readersChanged << u"  上载借阅记录数："_s << c.loansUploaded
+        << u"  清理还书记录数："_s << c.returnsCleared << u"  上载历史记录数："_s
+        << c.historyUploaded << Qt::endl;
+    out << u"处理失败读者数："_s << outcome.failedReaders << u"  用时："_s
+        << QString::number(elapsedMs / 1000.0, 'f', 1) << u" 秒"_s << Qt::endl;
+    if (!outcome.generalLog.isEmpty())
+        out << u"日志："_s << outcome.generalLog << u"  "_s << outcome.detailLog << Qt::endl;
+    out << u"最后同步时间："_s << (outcome.lastSync.isEmpty() ? u"（无）"_s : outcome.lastSync)
+        << Qt::endl;
+}
+
+} // namespace
+
+int runHeadless(const HeadlessOptions &options)
+{
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    HeadlessPresenter presenter;
+    Clock clock;
+    LibContext lib(presenter, clock);
+    lib.configFile = options.configFile;
+    MarcContext marc;
+    if (!LIB_StartUp(lib, [&marc](LibContext &l) { return loadMarcIndexParameters(l, marc); }))
+        return 1;
+
+    const CentreParams params = loadCentreParams(lib);
+    if (!params.readerTypeValid) {
+        err << u"通用证读者类型参数不是数字："_s << GetSysPara(lib, 29).toString() << Qt::endl;
+        return 1;
+    }
+
+    const RunSettings settings = settingsFor(options, SavedSettings::load());
+    TransferChannel channel;
+    CatalogueTexts texts(lib, marc);
+    TerminalProgress progress(isatty(STDOUT_FILENO) != 0);
+    ConsolePacing pacing;
+    SyncRun run(lib, params, channel, texts, progress, pacing);
+    const RunOutcome outcome = run.run(settings);
+    progress.endBar();
+
+    switch (outcome.status) {
+    case RunOutcome::SelectionFailed:
+        err << u"读者选择失败："_s << lib.gErr.ErrDesc << Qt::endl;
+        return 2;
+    case RunOutcome::Cancelled:
+        printSummary(out, outcome, progress.elapsedMs());
+        err << u"运行已中止"_s << Qt::endl;
+        return 3;
+    case RunOutcome::Completed:
+    case RunOutcome::Declined:
+        break;
+    }
+    printSummary(out, outcome, progress.elapsedMs());
+    // A run for one reader or a dry run does not move the date window of the next runs.
+    if (!options.dryRun && options.reader.isEmpty() && outcome.lastSync != settings.lastSync)
+        SavedSettings::saveLastSync(outcome.lastSync);
+    return 0;
+}

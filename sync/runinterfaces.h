@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QString>
+
+#include <chrono>
+
+// The four counters of a run.
+struct RunCounters
+{
+    qint32 readersChanged = 0;  // lblTotalNum
+    qint32 loansUploaded = 0;   // lblTimeUsePerMarc
+    qint32 returnsCleared = 0;  // lblTimeUseTotal
+    qint32 historyUploaded = 0; // lblHist
+};
+
+// Where a run shows its progress: the main window, or a terminal.
+class ProgressSink
+{
+public:
+    virtual ~ProgressSink();
+    // The import and exit buttons are disabled while a run is on, enabled after it.
+    virtual void setRunning(bool running) = 0;
+    virtual void setCaption(const QString &caption) = 0; // the window caption
+    virtual void setStartTime(const QString &time) = 0;  // lblStartTime
+    virtual void setFileName(const QString &text) = 0;   // lblFileName
+    virtual void setStat(const QString &text) = 0;       // lblStat
+    // The end of a reader: lblNowTime, the four counters and lblErrNum ("done/total").
+    virtual void readerDone(const QString &nowTime, const RunCounters &counters, int done,
+                            int total) = 0;
+    // A line of a dry run: what would be sent.
+    virtual void planned(const QString &line) { Q_UNUSED(line); }
+};
+
+// How a run gives way to the rest of the program: the event-loop yield, the pause between
+// centre requests, and a request to stop.
+class RunPacing
+{
+public:
+    virtual ~RunPacing();
+    // Lets pending window events run.
+    virtual void yield() = 0;
+    // Blocks for the pause between centre requests.
+    virtual void pause(std::chrono::milliseconds duration) = 0;
+    // Whether the run has been asked to stop (the window or the program closing, Ctrl-C).
+    virtual bool stopRequested() const = 0;
+};

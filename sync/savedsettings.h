@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+
+// The four saved settings of cardsync, in the per-user settings store, group "Settings".
+// The window and the headless run share them.
+struct SavedSettings
+{
+    qint16 GAuto = 0;                               // timed run on (1) or off (0)
+    QString GAutoTime = QStringLiteral("00:00:00"); // its time of day, "hh:mm:ss"
+    QString GAutoLast;                              // the last synchronisation date
+    qint16 GOut = 0;                                // include cancelled readers
+
+    // Reads the store; a missing key gives its default, a value that is not a number 0, and
+    // a time of "00:00:00" switches the timed run off.
+    static SavedSettings load();
+    // Writes the four keys in the order GAuto, GAutoTime, GAutoLast, GOut.
+    void saveAll() const;
+    // Writes GAuto, GAutoTime and GAutoLast (what closing the window keeps).
+    void saveOnClose() const;
+    // Writes GAutoLast alone (what a headless run changes).
+    static void saveLastSync(const QString &date);
+};
