@@ -30,6 +30,7 @@ QString BuildReaderRecord(CentreContext &centre, const QString &certId)
     lib.gRet = LIB_DB_Select(lib, lib.gSQL, reader);
     if (lib.gRet < 0) {
         centre.detailLog.writeDetail(u"获取中心读者信息失败："_s + lib.gErr.ErrDesc);
+        lib.gErr.clear(); // reported in the log; a later report must not show it again
         return {};
     }
     // A reader without a card row has nothing to register.

@@ -302,6 +302,8 @@ QString LIB_GetServerDate(LibContext &lib)
         if (!date.isEmpty())
             return date;
     }
+    // The report is about the clock, not about an older failure still on record.
+    lib.gErr.clear();
     lib.gPendingError = {ErrAutomation, u"LIB_GetServerDate"_s, error};
     LIB_DB_ShowError(lib);
     return {};

@@ -126,10 +126,14 @@ QString SyncRun::readerSelect() const
         return sql + u" and a.cert_id = "_s + LIB_SQLQuote(m_settings.singleReader);
     const QString since = normalisedLastSync(m_settings.lastSync);
     if (!since.isEmpty()) {
-        sql += u" and exists( select 'a' from lend_hist b "_s +
+        // Loan activity since the date: a loan or return in the history, or a loan made since
+        // and still open (new loans appear in lend_lst before any history exists).
+        sql += u" and (exists( select 'a' from lend_hist b "_s +
                u"  where a.cert_id=b.cert_id_f "_s + u"  and (substr(b.lend_date,1,10)>="_s +
                LIB_SQLQuote(since) + u" or substr(b.ret_date,1,10)>="_s + LIB_SQLQuote(since) +
-               u"))"_s;
+               u"))"_s + u" or exists( select 'a' from lend_lst c "_s +
+               u"  where a.cert_id=c.cert_id "_s + u"  and substr(c.lend_date,1,10)>="_s +
+               LIB_SQLQuote(since) + u"))"_s;
     }
     return sql;
 }

@@ -1,0 +1,91 @@
+#pragma once
+
+#include "centreprocess.h"
+#include "common/libcontext.h"
+#include "db/demodata.h"
+#include "fixedclock.h"
+#include "marc/marccontext.h"
+#include "params/cardparams.h"
+#include "recordingpresenter.h"
+#include "sync/syncrun.h"
+#include "testdatabase.h"
+
+#include <QJsonObject>
+#include <QSet>
+#include <QSqlDatabase>
+
+#include <functional>
+#include <memory>
+
+// Records what a run shows.
+class RecordingProgress : public ProgressSink
+{
+public:
+    void setRunning(bool running) override { runningStates.append(running); }
+    void setCaption(const QString &text) override { caption = text; }
+    void setStartTime(const QString &time) override { startTime = time; }
+    void setFileName(const QString &text) override { fileName = text; }
+    void setStat(const QString &text) override { stat = text; }
+    void readerDone(const QString &time, const RunCounters &c, int d, int t) override
+    {
+        nowTime = time;
+        counters = c;
+        done = d;
+        total = t;
+        if (afterReader)
+            afterReader(d);
+    }
+    void planned(const QString &line) override { plannedLines.append(line); }
+
+    QList<bool> runningStates;
+    QString caption, startTime, fileName, stat, nowTime;
+    RunCounters counters;
+    int done = 0;
+    int total = 0;
+    QStringList plannedLines;
+    std::function<void(int)> afterReader;
+};
+
+// No pauses; a stop can be asked for from a test.
+class TestPacing : public RunPacing
+{
+public:
+    void yield() override {}
+    void pause(std::chrono::milliseconds) override {}
+    bool stopRequested() const override { return stop; }
+    bool stop = false;
+};
+
+// A library database of one backend with demo data pointing at a running refcentre, started
+// up as the programs start, ready for runs.
+class SyncFixture
+{
+public:
+    explicit SyncFixture(TestDatabase::Backend backend);
+    ~SyncFixture();
+
+    // Creates the schema and demo data (readers may be 0), starts the library; "" or why not.
+    QString setUp(const DemoOptions &options);
+    // Runs SQL on the library database through a connection of its own; "" or the error.
+    QString execute(const QString &sql) const;
+    // Every row of a select as texts.
+    QList<QStringList> rows(const QString &sql) const;
+
+    RunOutcome run(RunSettings settings);
+
+    // The centre's records of one library: "openLoans" or "returnedLoans".
+    QList<QStringList> centreRecords(const QString &library, const QString &kind) const;
+    // The cards the centre knows.
+    QSet<QString> centreReaders() const;
+
+    TestDatabase database;
+    CentreProcess centre;
+    RecordingPresenter presenter;
+    FixedClock clock;
+    std::unique_ptr<LibContext> lib;
+    MarcContext marc;
+    CentreParams params;
+    RecordingProgress progress;
+    TestPacing pacing;
+    QString localId;
+};

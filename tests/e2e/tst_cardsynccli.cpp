@@ -1,0 +1,127 @@
+#include "common/gbk.h"
+#include "syncfixture.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Qt::Literals::StringLiterals;
+
+// cardsync --run as servers use it: exit codes, output, the shared saved settings.
+class TestCardsyncCli : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void runsDryThenForReal();
+    void selectionFailureWritesNoLog();
+    void startUpFailure();
+
+private:
+    struct Result
+    {
+        int exitCode = -1;
+        QString out;
+        QString err;
+    };
+    Result cardsync(const QStringList &arguments);
+    QString savedLastSync() const;
+
+    QTemporaryDir home;
+};
+
+TestCardsyncCli::Result TestCardsyncCli::cardsync(const QStringList &arguments)
+{
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(u"XDG_CONFIG_HOME"_s, home.path());
+    process.setProcessEnvironment(env);
+    process.start(QStringLiteral(BINARY_DIR "/apps/cardsync/cardsync"), arguments);
+    Result result;
+    if (!process.waitForFinished(120000))
+        return result;
+    result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    result.out = QString::fromUtf8(process.readAllStandardOutput());
+    result.err = QString::fromUtf8(process.readAllStandardError());
+    return result;
+}
+
+QString TestCardsyncCli::savedLastSync() const
+{
+    QSettings settings(home.filePath(u"Tessaly/cardsync.conf"_s), QSettings::IniFormat);
+    return settings.value(u"Settings/GAutoLast"_s).toString();
+}
+
+void TestCardsyncCli::runsDryThenForReal()
+{
+    SyncFixture f(TestDatabase::SQLite);
+    DemoOptions options;
+    options.readers = 12;
+    QCOMPARE(f.setUp(options), u""_s);
+    const QString config = f.database.writeConfig();
+
+    const Result dry = cardsync({u"--run"_s, u"--dry-run"_s, u"--config"_s, config});
+    QCOMPARE(dry.exitCode, 0);
+    QVERIFY2(dry.out.contains(u"将注册读者："_s), qPrintable(dry.out));
+    QVERIFY(f.centreReaders().isEmpty()); // nothing sent that changes the centre
+    QVERIFY(QDir(f.database.folder()).entryList({u"*_general.txt"_s}).isEmpty());
+    QCOMPARE(savedLastSync(), u""_s);
+
+    const Result real = cardsync({u"--run"_s, u"--config"_s, config});
+    QCOMPARE(real.exitCode, 0);
+    QVERIFY2(real.out.contains(u"处理失败读者数：0"_s), qPrintable(real.out));
+    QVERIFY(!f.centreReaders().isEmpty());
+    QCOMPARE(QDir(f.database.folder()).entryList({u"*_general.txt"_s}).size(), 1);
+    QVERIFY(!savedLastSync().isEmpty());
+
+    // One reader, no date window: nothing left to send for it; the saved date stays.
+    const QString card = *f.centreReaders().cbegin();
+    const Result one = cardsync({u"--run"_s, u"--config"_s, config, u"--reader"_s, card});
+    QCOMPARE(one.exitCode, 0);
+    QVERIFY2(one.out.contains(u"待检查处理读者：1"_s), qPrintable(one.out));
+    QVERIFY(one.out.contains(u"上载借阅记录数：0"_s));
+}
+
+void TestCardsyncCli::selectionFailureWritesNoLog()
+{
+    SyncFixture f(TestDatabase::SQLite);
+    DemoOptions options;
+    options.readers = 3;
+    QCOMPARE(f.setUp(options), u""_s);
+    QCOMPARE(f.execute(u"DROP TABLE reader_cert"_s), u""_s);
+    QCOMPARE(f.execute(u"DROP TABLE reader"_s), u""_s);
+
+    const Result result = cardsync({u"--run"_s, u"--config"_s, f.database.writeConfig()});
+    QCOMPARE(result.exitCode, 2);
+    QVERIFY2(result.err.contains(u"reader"_s), qPrintable(result.err));
+    QVERIFY(QDir(f.database.folder()).entryList({u"*_general.txt"_s, u"*_detail.txt"_s}).isEmpty());
+}
+
+void TestCardsyncCli::startUpFailure()
+{
+    QTemporaryDir dir;
+    QFile ini(dir.filePath(u"corvex.ini"_s));
+    QVERIFY(ini.open(QIODevice::WriteOnly));
+    ini.write("[LIB-DATA]\r\nLIB_SERVER=X\r\n[X]\r\nDRIVER=QSQLITE\r\nDSN=missing.db\r\n");
+    ini.close();
+    QVERIFY(QDir(dir.path()).mkdir(u"LOG"_s));
+
+    const Result result = cardsync({u"--run"_s, u"--config"_s, ini.fileName()});
+    QCOMPARE(result.exitCode, 1);
+    QVERIFY2(result.err.contains(u"与数据库连接失败，启动失败！"_s), qPrintable(result.err));
+    QVERIFY(!QFile::exists(dir.filePath(u"missing.db"_s)));
+    // The reason is in the library's daily log.
+    const QStringList logs = QDir(dir.filePath(u"LOG"_s)).entryList({u"*_Log.log"_s});
+    QCOMPARE(logs.size(), 1);
+    QFile log(dir.filePath(u"LOG/"_s + logs.first()));
+    QVERIFY(log.open(QIODevice::ReadOnly));
+    QVERIFY(fromGbk(log.readAll()).contains(u"missing.db"_s));
+
+    QCOMPARE(cardsync({u"--run"_s, u"--no-such-flag"_s}).exitCode, 1);
+}
+
+QTEST_GUILESS_MAIN(TestCardsyncCli)
+#include "tst_cardsynccli.moc"
