@@ -304,7 +304,6 @@ bool SyncRun::syncHistory(Reader &reader)
         fail(reader, line);
         return false;
     }
-    m_progress.setStat(u"正在处理读者借阅历史记录…………"_s);
     uploadMissingHistory(reader, centre, local);
     return true;
 }
