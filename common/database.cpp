@@ -280,14 +280,17 @@ qint16 LIB_DB_BeginTrans(LibContext &lib)
 
 qint16 LIB_DB_CommitTrans(LibContext &lib)
 {
-    session(lib).commit();
+    // Without an open transaction every statement has been committed already.
+    if (lib.gInTrans)
+        session(lib).commit();
     lib.gInTrans = false;
     return 0;
 }
 
 qint16 LIB_DB_Rollback(LibContext &lib)
 {
-    session(lib).rollback();
+    if (lib.gInTrans)
+        session(lib).rollback();
     lib.gInTrans = false;
     return 0;
 }

@@ -10,6 +10,26 @@
 
 using namespace Qt::Literals::StringLiterals;
 
+namespace {
+
+// Oracle's column types in a table definition, as the other backends spell them.
+QString withStandardTypes(QString ddl)
+{
+    using RE = QRegularExpression;
+    static const RE tableDefinition(u"^\\s*(create|alter)\\s+table\\b"_s,
+                                    RE::CaseInsensitiveOption);
+    if (!tableDefinition.match(ddl).hasMatch())
+        return ddl;
+    static const RE varchar2(u"\\bn?varchar2\\s*\\("_s, RE::CaseInsensitiveOption);
+    static const RE number(u"\\bnumber\\b"_s, RE::CaseInsensitiveOption);
+    static const RE date(u"\\bdate\\b"_s, RE::CaseInsensitiveOption);
+    return ddl.replace(varchar2, u"varchar("_s)
+        .replace(number, u"numeric"_s)
+        .replace(date, u"timestamp(0)"_s);
+}
+
+} // namespace
+
 Dialect::~Dialect() = default;
 
 QString Dialect::open(QSqlDatabase &db, const QString &dsn, const QString &server,
@@ -32,7 +52,7 @@ QString Dialect::adapt(const QString &oracleSql) const
     // Oracle's one-row probe "... where rownum=1" is LIMIT 1 elsewhere.
     static const QRegularExpression rownum(u"\\s+where\\s+rownum\\s*=\\s*1\\s*$"_s,
                                            QRegularExpression::CaseInsensitiveOption);
-    QString sql = oracleSql;
+    QString sql = withStandardTypes(oracleSql);
     return sql.replace(rownum, u" LIMIT 1"_s);
 }
 

@@ -20,7 +20,8 @@ public:
                          const QString &user, const QString &password,
                          const QString &programDir) const;
 
-    // The statement as this backend runs it.
+    // The statement as this backend runs it: the one-row probes and, in table definitions,
+    // Oracle's column types (varchar2, number, date) in the standard spelling.
     virtual QString adapt(const QString &oracleSql) const;
 
     // The server's current date and time as "yyyy-mm-dd hh:mm:ss"; "" and *error on failure.

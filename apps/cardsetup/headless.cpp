@@ -1,0 +1,123 @@
+#include "headless.h"
+
+#include "common/clock.h"
+#include "common/logfile.h"
+#include "common/messagepresenter.h"
+#include "common/startup.h"
+#include "marc/marcdatabase.h"
+#include "params/centrecheck/centrecheck.h"
+#include "params/parametertool.h"
+
+#include <QTextStream>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+// The message texts without their type letter.
+QString plain(const QString &message)
+{
+    return message.mid(1);
+}
+
+class SetupCommand
+{
+public:
+    explicit SetupCommand(const QString &configFile) : m_lib(m_presenter, m_clock), m_tool(m_lib)
+    {
+        m_lib.configFile = configFile;
+        m_lib.gProgram = LibProgram::CardSetup;
+    }
+
+    int run(SetupAction action)
+    {
+        if (!LIB_StartUp(m_lib,
+                         [this](LibContext &lib) { return loadMarcIndexParameters(lib, m_marc); }))
+            return fail(SetupExit::StartUpFailed, u"启动失败"_s);
+        switch (action) {
+        case SetupAction::Show:
+            return show();
+        case SetupAction::RepairParams:
+            return repairParams();
+        case SetupAction::CreateErrorTable:
+            return createErrorTable();
+        case SetupAction::Window:
+            break;
+        }
+        return SetupExit::Usage;
+    }
+
+private:
+    int show()
+    {
+        const ParameterRows rows = m_tool.rows();
+        for (int i = 0; i < ParameterRowCount; ++i)
+            m_out << parameterCaptions()[i] << rows[i] << Qt::endl;
+        m_out << Qt::endl;
+        const bool shifted = m_tool.parametersShifted();
+        const bool tablePresent = m_tool.errorTableExists();
+        m_out << u"参数位置："_s
+              << (shifted ? plain(ParameterMessages::Shifted) + u"（cardsetup --repair-params）"_s
+                          : u"正确"_s)
+              << Qt::endl;
+        m_out << u"上载日志表："_s
+              << (tablePresent ? u"存在"_s
+                               : plain(ParameterMessages::ErrorTableMissing) +
+                                     u"（cardsetup --create-error-table）"_s)
+              << Qt::endl;
+        m_out << Qt::endl;
+        for (const QString &line : checkCentre(m_lib).lines())
+            m_out << line << Qt::endl;
+        return shifted || !tablePresent ? SetupExit::RepairNeeded : SetupExit::Done;
+    }
+
+    int repairParams()
+    {
+        if (!m_tool.parametersShifted())
+            return refuse(u"通用证参数位置正确，无需更新"_s);
+        if (m_tool.repairParameters() < 0)
+            return fail(SetupExit::StatementFailed, u"更新参数失败"_s);
+        m_out << u"成功：已插入代码为 24 的参数行"_s << Qt::endl;
+        return SetupExit::Done;
+    }
+
+    int createErrorTable()
+    {
+        if (m_tool.errorTableExists())
+            return refuse(u"上载日志表 lt_up_error 已存在，无需创建"_s);
+        if (m_tool.createErrorTable() < 0)
+            return fail(SetupExit::StatementFailed, u"创建上载日志表失败"_s);
+        m_out << u"成功：已创建上载日志表 lt_up_error 及其索引 error_id_idx"_s << Qt::endl;
+        return SetupExit::Done;
+    }
+
+    int refuse(const QString &why)
+    {
+        m_err << u"cardsetup: "_s << why << Qt::endl;
+        return SetupExit::NothingToDo;
+    }
+
+    // The library has already shown and logged the details; this names the failed action.
+    int fail(int exitCode, const QString &what)
+    {
+        m_err << u"cardsetup: "_s << what << Qt::endl;
+        LIB_WriteLogFile(m_lib, u"cardsetup"_s, u"cardsetup："_s + what, 0);
+        return exitCode;
+    }
+
+    QTextStream m_out{stdout};
+    QTextStream m_err{stderr};
+    HeadlessPresenter m_presenter;
+    Clock m_clock;
+    LibContext m_lib;
+    MarcContext m_marc;
+    ParameterTool m_tool;
+};
+
+} // namespace
+
+int runSetupCommand(SetupAction action, const QString &configFile)
+{
+    SetupCommand command(configFile);
+    return command.run(action);
+}

@@ -1,0 +1,72 @@
+#include "parametertool.h"
+
+#include "cardparams.h"
+#include "common/database.h"
+#include "common/errorreport.h"
+#include "common/referencedata.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+const ParameterRows &parameterCaptions()
+{
+    static const ParameterRows captions{u"中心服务器地址："_s, u"通用证标识："_s, u"本地标识："_s,
+                                        u"通用证读者类型："_s, u"网络不通是否外借："_s};
+    return captions;
+}
+
+ParameterTool::ParameterTool(LibContext &lib) : m_lib(lib) {}
+
+ParameterRows ParameterTool::rows() const
+{
+    return {centreAddress(GetSysPara(m_lib, 26)), GetSysPara(m_lib, 27).toString(),
+            GetSysPara(m_lib, 28).toString(), readerTypeShown(GetSysPara(m_lib, 29)),
+            lendWhenDownShown(GetSysPara(m_lib, 30))};
+}
+
+bool ParameterTool::parametersShifted() const
+{
+    return ::parametersShifted(GetSysPara(m_lib, 25));
+}
+
+bool ParameterTool::errorTableExists()
+{
+    // Reads every row of the table; only whether the select succeeds matters.
+    SelectResult unread;
+    m_lib.gSQL = ParameterSql::ProbeErrorTable;
+    m_lib.gRet = LIB_DB_Select(m_lib, m_lib.gSQL, unread);
+    return m_lib.gRet >= 0;
+}
+
+qint16 ParameterTool::reload()
+{
+    m_lib.gRet = LIB_LoadBaseData(m_lib);
+    return m_lib.gRet;
+}
+
+qint16 ParameterTool::repairParameters()
+{
+    if (!execute(ParameterSql::RepairParameters))
+        return -1;
+    LIB_DB_CommitTrans(m_lib);
+    return 0;
+}
+
+qint16 ParameterTool::createErrorTable()
+{
+    LIB_DB_BeginTrans(m_lib);
+    if (!execute(ParameterSql::CreateErrorTable) || !execute(ParameterSql::CreateErrorIndex))
+        return -1;
+    LIB_DB_CommitTrans(m_lib);
+    return 0;
+}
+
+bool ParameterTool::execute(const QString &sql)
+{
+    m_lib.gSQL = sql;
+    m_lib.gRet = LIB_DB_Execute(m_lib, m_lib.gSQL, 0);
+    if (m_lib.gRet >= 0)
+        return true;
+    LIB_DB_Rollback(m_lib);
+    LIB_DB_ShowError(m_lib);
+    return false;
+}

@@ -1,0 +1,147 @@
+#include "frmmarcdata.h"
+
+#include "common/errorreport.h"
+#include "common/messages.h"
+#include "params/centrecheck/centrecheck.h"
+
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace cardsetup {
+
+frmMarcData::frmMarcData(LibContext &lib, QWidget *parent)
+    : QWidget(parent), m_lib(lib), m_tool(lib)
+{
+    setObjectName(u"frmMarcData"_s);
+    setWindowTitle(u"MARC数据转入"_s);
+    buildControls();
+    connect(m_cmdReRead, &QPushButton::clicked, this, &frmMarcData::cmdReRead_Click);
+    connect(m_cmdUpdate, &QPushButton::clicked, this, &frmMarcData::cmdUpdate_Click);
+    connect(m_cmdCreat, &QPushButton::clicked, this, &frmMarcData::cmdCreat_Click);
+    Form_Load();
+}
+
+void frmMarcData::buildControls()
+{
+    auto *rows = new QGridLayout;
+    rows->setHorizontalSpacing(8);
+    rows->setVerticalSpacing(10);
+    for (int i = 0; i < ParameterRowCount; ++i) {
+        m_lblInfo[i] = new QLabel(parameterCaptions()[i]);
+        m_lblInfo[i]->setObjectName(u"lblInfo%1"_s.arg(i));
+        m_lblInfo[i]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        // The boxes only display; nothing reads them back.
+        m_txtInfo[i] = new QLineEdit;
+        m_txtInfo[i]->setObjectName(u"txtInfo%1"_s.arg(i));
+        m_txtInfo[i]->setReadOnly(true);
+        m_txtInfo[i]->setMinimumWidth(300);
+        m_lblInfo[i]->setBuddy(m_txtInfo[i]);
+        rows->addWidget(m_lblInfo[i], i, 0);
+        rows->addWidget(m_txtInfo[i], i, 1);
+    }
+
+    m_cmdReRead = new QPushButton(u"重读参数"_s);
+    m_cmdReRead->setObjectName(u"cmdReRead"_s);
+    m_cmdUpdate = new QPushButton(u"更新参数"_s);
+    m_cmdUpdate->setObjectName(u"cmdUpdate"_s);
+    m_cmdCreat = new QPushButton(u"创建日志表"_s);
+    m_cmdCreat->setObjectName(u"cmdCreat"_s);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    for (QPushButton *button : {m_cmdReRead, m_cmdUpdate, m_cmdCreat}) {
+        button->setMinimumWidth(96);
+        buttons->addWidget(button);
+    }
+    buttons->addStretch();
+
+    m_lblCheck = new QLabel;
+    m_lblCheck->setObjectName(u"lblCheck"_s);
+    m_lblCheck->setWordWrap(true);
+    m_lblCheck->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    auto *check = new QGroupBox(u"中心参数自检"_s);
+    auto *checkLayout = new QVBoxLayout(check);
+    checkLayout->addWidget(m_lblCheck);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(16, 16, 16, 16);
+    layout->setSpacing(14);
+    layout->addLayout(rows);
+    layout->addLayout(buttons);
+    layout->addWidget(check);
+}
+
+void frmMarcData::Form_Load()
+{
+    showParameters();
+    scheduleCentreCheck();
+}
+
+void frmMarcData::showParameters()
+{
+    m_cmdUpdate->setEnabled(false);
+    m_cmdCreat->setEnabled(false);
+    const ParameterRows rows = m_tool.rows();
+    for (int i = 0; i < ParameterRowCount; ++i)
+        m_txtInfo[i]->setText(rows[i]);
+    if (m_tool.parametersShifted()) {
+        LIB_MsgBox(m_lib, ParameterMessages::Shifted);
+        m_cmdUpdate->setEnabled(true);
+    }
+    if (!m_tool.errorTableExists()) {
+        LIB_MsgBox(m_lib, ParameterMessages::ErrorTableMissing);
+        m_cmdCreat->setEnabled(true);
+    }
+}
+
+void frmMarcData::cmdReRead_Click()
+{
+    if (m_tool.reload() < 0) {
+        // The loader has reported the failure; the rows and buttons stay as they were.
+        LIB_DB_ShowError(m_lib);
+        return;
+    }
+    showParameters();
+    scheduleCentreCheck();
+}
+
+void frmMarcData::cmdUpdate_Click()
+{
+    if (m_tool.repairParameters() < 0)
+        return;
+    LIB_MsgBox(m_lib, u"成功"_s);
+    m_cmdUpdate->setEnabled(false);
+}
+
+void frmMarcData::cmdCreat_Click()
+{
+    if (m_tool.createErrorTable() < 0)
+        return;
+    LIB_MsgBox(m_lib, u"成功"_s);
+    m_cmdCreat->setEnabled(false);
+}
+
+void frmMarcData::scheduleCentreCheck()
+{
+    m_lblCheck->setText(u"正在检查中心参数……"_s);
+    QTimer::singleShot(0, this, &frmMarcData::runCentreCheck);
+}
+
+void frmMarcData::runCentreCheck()
+{
+    // The look-up keeps the window painting; the window may be gone when it returns.
+    const QPointer<frmMarcData> alive(this);
+    const CentreCheck check = checkCentre(m_lib);
+    if (alive)
+        m_lblCheck->setText(check.lines().join(u'\n'));
+}
+
+} // namespace cardsetup

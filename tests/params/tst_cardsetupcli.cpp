@@ -1,0 +1,246 @@
+#include "centreprocess.h"
+#include "setuplibrary.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QTest>
+
+using namespace Qt::Literals::StringLiterals;
+
+Q_DECLARE_METATYPE(TestDatabase::Backend)
+
+namespace {
+
+struct Result
+{
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+Result cardsetup(const QStringList &arguments)
+{
+    QProcess process;
+    process.start(QStringLiteral(BINARY_DIR "/apps/cardsetup/cardsetup"), arguments);
+    Result result;
+    if (!process.waitForFinished(120000))
+        return result;
+    result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    result.out = QString::fromUtf8(process.readAllStandardOutput());
+    result.err = QString::fromUtf8(process.readAllStandardError());
+    return result;
+}
+
+QStringList lines(const QString &text)
+{
+    return text.split(u'\n', Qt::SkipEmptyParts);
+}
+
+} // namespace
+
+// cardsetup from a terminal: what it prints and the exit codes scripts rely on.
+class TestCardsetupCli : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void help();
+    void wrongOptions_data();
+    void wrongOptions();
+    void show_data();
+    void show();
+    void repairParams();
+    void createErrorTable();
+    void failedRepair();
+    void startUpFailure();
+
+private:
+    std::unique_ptr<SetupLibrary> library(TestDatabase::Backend backend, const QString &changes);
+    // cardsetup with one action on the library's configuration.
+    static Result run(const SetupLibrary &setup, const QString &action);
+
+    CentreProcess m_centre;
+};
+
+void TestCardsetupCli::initTestCase()
+{
+    QVERIFY(m_centre.start());
+}
+
+std::unique_ptr<SetupLibrary> TestCardsetupCli::library(TestDatabase::Backend backend,
+                                                        const QString &changes)
+{
+    auto setup = std::make_unique<SetupLibrary>(backend);
+    const QString error = setup->create(SetupLibrary::smallDemo(m_centre.url()), changes);
+    if (!error.isEmpty()) {
+        qWarning() << error;
+        return nullptr;
+    }
+    return setup;
+}
+
+void TestCardsetupCli::help()
+{
+    const Result result = cardsetup({u"--help"_s});
+    QCOMPARE(result.exitCode, 0);
+    for (const QString &word : {u"--show"_s, u"--repair-params"_s, u"--create-error-table"_s,
+                                u"--config"_s, u"Exit codes"_s})
+        QVERIFY2(result.out.contains(word), qPrintable(word));
+}
+
+void TestCardsetupCli::wrongOptions_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("error");
+    QTest::newRow("two actions") << QStringList{u"--show"_s, u"--create-error-table"_s}
+                                 << u"exclude each other"_s;
+    QTest::newRow("unknown option") << QStringList{u"--repair"_s} << u"Unknown option"_s;
+    QTest::newRow("stray argument") << QStringList{u"--show"_s, u"now"_s} << u"now"_s;
+    QTest::newRow("config without file") << QStringList{u"--config"_s} << u"config"_s;
+}
+
+void TestCardsetupCli::wrongOptions()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, error);
+    const Result result = cardsetup(arguments);
+    QCOMPARE(result.exitCode, 64);
+    QVERIFY2(result.err.contains(error), qPrintable(result.err));
+    QVERIFY(result.out.isEmpty());
+}
+
+void TestCardsetupCli::show_data()
+{
+    QTest::addColumn<TestDatabase::Backend>("backend");
+    QTest::addColumn<QString>("changes");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("rowsCheck");
+    QTest::addColumn<QString>("tableCheck");
+    const QString rowsRight = u"参数位置：正确"_s;
+    const QString rowsShifted =
+        u"参数位置：通用证参数读取有误，请更新（cardsetup --repair-params）"_s;
+    const QString tableThere = u"上载日志表：存在"_s;
+    const QString tableMissing =
+        u"上载日志表：上载日志表不存在，请创建（cardsetup --create-error-table）"_s;
+    for (const auto backend : {TestDatabase::SQLite, TestDatabase::PostgreSQL}) {
+        const QByteArray name = TestDatabase::backendName(backend).toLatin1();
+        QTest::addRow("%s both pass", name.constData())
+            << backend << LibraryChange::ErrorTable << 0 << rowsRight << tableThere;
+        QTest::addRow("%s rows shifted", name.constData())
+            << backend << LibraryChange::DropRow24 + u";\n"_s + LibraryChange::ErrorTable << 4
+            << rowsShifted << tableThere;
+        QTest::addRow("%s table missing", name.constData())
+            << backend << QString() << 4 << rowsRight << tableMissing;
+    }
+}
+
+void TestCardsetupCli::show()
+{
+    QFETCH(TestDatabase::Backend, backend);
+    QFETCH(QString, changes);
+    QFETCH(int, exitCode);
+    QFETCH(QString, rowsCheck);
+    QFETCH(QString, tableCheck);
+    REQUIRE_BACKEND(backend);
+    const auto setup = library(backend, changes);
+    QVERIFY(setup);
+
+    const Result result = run(*setup, u"--show"_s);
+    QCOMPARE(result.exitCode, exitCode);
+    QCOMPARE(result.err, QString());
+    const QStringList out = lines(result.out);
+    QCOMPARE(out.size(), 10);
+    QVERIFY(out.at(8).startsWith(u"中心应答："_s));
+    QCOMPARE(out.mid(5, 2), (QStringList{rowsCheck, tableCheck}));
+    // The self-test reads the address as cardsync would, so shifted rows fail it.
+    if (rowsCheck.endsWith(u"正确"_s)) {
+        QCOMPARE(out.mid(7, 2), (QStringList{u"中心地址：格式正确"_s, u"中心应答：正常"_s}));
+        QCOMPARE(out.mid(0, 5),
+                 (QStringList{u"中心服务器地址："_s + m_centre.url(), u"通用证标识：TYZ0750"_s,
+                              u"本地标识：10001"_s, u"通用证读者类型：05"_s,
+                              u"网络不通是否外借：True"_s}));
+        QCOMPARE(out.at(9), u"通用证读者：类型为 05 的读者 "_s +
+                                QString::number(setup->summary.cardReaders) + u" 名"_s);
+    }
+}
+
+Result TestCardsetupCli::run(const SetupLibrary &setup, const QString &action)
+{
+    return cardsetup({action, u"--config"_s, setup.configFile()});
+}
+
+void TestCardsetupCli::repairParams()
+{
+    const auto setup = library(TestDatabase::SQLite,
+                               LibraryChange::DropRow24 + u";\n"_s + LibraryChange::ErrorTable);
+    QVERIFY(setup);
+
+    const Result repaired = run(*setup, u"--repair-params"_s);
+    QCOMPARE(repaired.exitCode, 0);
+    QCOMPARE(lines(repaired.out), QStringList{u"成功：已插入代码为 24 的参数行"_s});
+    const Result shown = run(*setup, u"--show"_s);
+    QCOMPARE(shown.exitCode, 0);
+    QCOMPARE(lines(shown.out).mid(0, 6),
+             (QStringList{u"中心服务器地址："_s + m_centre.url(), u"通用证标识：TYZ0750"_s,
+                          u"本地标识：10001"_s, u"通用证读者类型：05"_s,
+                          u"网络不通是否外借：True"_s, u"参数位置：正确"_s}));
+
+    const Result again = run(*setup, u"--repair-params"_s);
+    QCOMPARE(again.exitCode, 3);
+    QCOMPARE(again.err, u"cardsetup: 通用证参数位置正确，无需更新\n"_s);
+    QCOMPARE(setup->count(u"SELECT count(*) FROM sys_comm_para"_s), 29);
+}
+
+void TestCardsetupCli::createErrorTable()
+{
+    const auto setup = library(TestDatabase::SQLite, {});
+    QVERIFY(setup);
+
+    const Result created = run(*setup, u"--create-error-table"_s);
+    QCOMPARE(created.exitCode, 0);
+    QCOMPARE(lines(created.out),
+             QStringList{u"成功：已创建上载日志表 lt_up_error 及其索引 error_id_idx"_s});
+    QVERIFY(setup->errorIndexExists());
+
+    const Result again = run(*setup, u"--create-error-table"_s);
+    QCOMPARE(again.exitCode, 3);
+    QCOMPARE(again.err, u"cardsetup: 上载日志表 lt_up_error 已存在，无需创建\n"_s);
+}
+
+void TestCardsetupCli::failedRepair()
+{
+    // Row 3 is missing, so the rows look shifted, but row 24 is there already.
+    const auto setup =
+        library(TestDatabase::SQLite, u"DELETE FROM sys_comm_para WHERE sys_para_code = '03'"_s);
+    QVERIFY(setup);
+
+    const Result result = run(*setup, u"--repair-params"_s);
+    QCOMPARE(result.exitCode, 2);
+    QVERIFY(result.out.isEmpty());
+    QCOMPARE(lines(result.err), (QStringList{u"error: 数据重复：该记录已经存在，违反唯一性约束！"_s,
+                                             u"cardsetup: 更新参数失败"_s}));
+    const QString log = setup->logText(QDate::currentDate());
+    QVERIFY(log.contains(u"; insert into sys_comm_para values('24','无线外采','') \r\n"_s));
+    QVERIFY(log.endsWith(u";cardsetup：更新参数失败\r\n"_s));
+}
+
+void TestCardsetupCli::startUpFailure()
+{
+    // A configuration whose database file does not exist.
+    SetupLibrary setup(TestDatabase::SQLite);
+    QVERIFY(QDir(setup.database.folder()).mkpath(u"LOG"_s));
+    const QString config = setup.database.writeConfig();
+
+    const Result result = cardsetup({u"--show"_s, u"--config"_s, config});
+    QCOMPARE(result.exitCode, 1);
+    QVERIFY(result.out.isEmpty());
+    QCOMPARE(lines(result.err),
+             (QStringList{u"error: 与数据库连接失败，启动失败！"_s, u"cardsetup: 启动失败"_s}));
+    const QString log = setup.logText(QDate::currentDate());
+    QVERIFY2(log.contains(u"database file not found"_s), qPrintable(log));
+    QVERIFY(log.endsWith(u";cardsetup：启动失败\r\n"_s));
+}
+
+QTEST_GUILESS_MAIN(TestCardsetupCli)
+#include "tst_cardsetupcli.moc"

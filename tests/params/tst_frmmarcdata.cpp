@@ -1,0 +1,335 @@
+#include "centreprocess.h"
+#include "params/ui/frmmarcdata.h"
+#include "setuplibrary.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+using namespace Qt::Literals::StringLiterals;
+
+Q_DECLARE_METATYPE(TestDatabase::Backend)
+
+namespace {
+
+const QString Shifted = u"通用证参数读取有误，请更新"_s;
+const QString TableMissing = u"上载日志表不存在，请创建"_s;
+const QString Success = u"成功"_s;
+
+void addBackendRows()
+{
+    QTest::addColumn<TestDatabase::Backend>("backend");
+    QTest::newRow("sqlite") << TestDatabase::SQLite;
+    QTest::newRow("postgresql") << TestDatabase::PostgreSQL;
+}
+
+QStringList texts(const RecordingPresenter &presenter)
+{
+    QStringList shown;
+    for (const MsgBoxRequest &request : presenter.shown)
+        shown.append(request.text);
+    return shown;
+}
+
+// The window as a test sees it, by the controls' names.
+class Window
+{
+public:
+    explicit Window(LibContext &lib) : form(lib) {}
+
+    QPushButton *button(const QString &name) { return form.findChild<QPushButton *>(name); }
+    bool enabled(const QString &name) { return button(name)->isEnabled(); }
+    void click(const QString &name) { button(name)->click(); }
+    QStringList rows()
+    {
+        QStringList values;
+        for (int i = 0; i < ParameterRowCount; ++i)
+            values.append(form.findChild<QLineEdit *>(u"txtInfo%1"_s.arg(i))->text());
+        return values;
+    }
+    QString check() { return form.findChild<QLabel *>(u"lblCheck"_s)->text(); }
+
+    cardsetup::frmMarcData form;
+};
+
+} // namespace
+
+// The cardsetup window on real library databases: its states, messages and actions.
+class TestFrmMarcData : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void controls();
+    void loadStates_data();
+    void loadStates();
+    void repairThenReRead_data() { addBackendRows(); }
+    void repairThenReRead();
+    void createThenReRead_data() { addBackendRows(); }
+    void createThenReRead();
+    void creatingAnExistingTableReportsTheError_data() { addBackendRows(); }
+    void creatingAnExistingTableReportsTheError();
+    void failedRepairKeepsTheButton_data() { addBackendRows(); }
+    void failedRepairKeepsTheButton();
+    void emptyReaderTypeAndFlag_data() { addBackendRows(); }
+    void emptyReaderTypeAndFlag();
+    void reReadWithTheConnectionLost_data();
+    void reReadWithTheConnectionLost();
+    void showsTheCentreSelfTest();
+
+private:
+    std::unique_ptr<SetupLibrary> library(TestDatabase::Backend backend, const QString &changes);
+    QStringList aligned() const;
+
+    CentreProcess m_centre;
+};
+
+void TestFrmMarcData::initTestCase()
+{
+    QVERIFY(m_centre.start());
+}
+
+std::unique_ptr<SetupLibrary> TestFrmMarcData::library(TestDatabase::Backend backend,
+                                                       const QString &changes)
+{
+    auto setup = std::make_unique<SetupLibrary>(backend);
+    QString error = setup->create(SetupLibrary::smallDemo(m_centre.url()), changes);
+    if (error.isEmpty())
+        error = setup->startUp();
+    if (!error.isEmpty()) {
+        qWarning() << error;
+        return nullptr;
+    }
+    return setup;
+}
+
+QStringList TestFrmMarcData::aligned() const
+{
+    return {m_centre.url(), u"TYZ0750"_s, u"10001"_s, u"05"_s, u"True"_s};
+}
+
+void TestFrmMarcData::controls()
+{
+    const auto setup = library(TestDatabase::SQLite, LibraryChange::ErrorTable);
+    QVERIFY(setup);
+    Window window(*setup->lib);
+
+    QCOMPARE(window.form.windowTitle(), u"MARC数据转入"_s);
+    const QStringList captions{u"中心服务器地址："_s, u"通用证标识："_s, u"本地标识："_s,
+                               u"通用证读者类型："_s, u"网络不通是否外借："_s};
+    for (int i = 0; i < ParameterRowCount; ++i) {
+        const auto *label = window.form.findChild<QLabel *>(u"lblInfo%1"_s.arg(i));
+        QVERIFY(label);
+        QCOMPARE(label->text(), captions[i]);
+        QVERIFY(label->alignment() & Qt::AlignRight);
+        QVERIFY(window.form.findChild<QLineEdit *>(u"txtInfo%1"_s.arg(i))->isReadOnly());
+    }
+    QCOMPARE(window.button(u"cmdReRead"_s)->text(), u"重读参数"_s);
+    QCOMPARE(window.button(u"cmdUpdate"_s)->text(), u"更新参数"_s);
+    QCOMPARE(window.button(u"cmdCreat"_s)->text(), u"创建日志表"_s);
+    QCOMPARE(window.rows(), aligned());
+}
+
+void TestFrmMarcData::loadStates_data()
+{
+    QTest::addColumn<TestDatabase::Backend>("backend");
+    QTest::addColumn<QString>("changes");
+    QTest::addColumn<QStringList>("messages");
+    QTest::addColumn<bool>("update");
+    QTest::addColumn<bool>("creat");
+    const QString withTable = LibraryChange::ErrorTable;
+    const QString shifted = LibraryChange::DropRow24;
+    for (const auto backend : {TestDatabase::SQLite, TestDatabase::PostgreSQL}) {
+        const QByteArray name = TestDatabase::backendName(backend).toLatin1();
+        QTest::addRow("%s 29 rows and the table", name.constData())
+            << backend << withTable << QStringList() << false << false;
+        QTest::addRow("%s row 24 missing", name.constData())
+            << backend << shifted + u";\n"_s + withTable << QStringList{Shifted} << true << false;
+        QTest::addRow("%s table missing", name.constData())
+            << backend << QString() << QStringList{TableMissing} << false << true;
+        QTest::addRow("%s both", name.constData())
+            << backend << shifted << QStringList{Shifted, TableMissing} << true << true;
+    }
+}
+
+void TestFrmMarcData::loadStates()
+{
+    QFETCH(TestDatabase::Backend, backend);
+    QFETCH(QString, changes);
+    QFETCH(QStringList, messages);
+    QFETCH(bool, update);
+    QFETCH(bool, creat);
+    REQUIRE_BACKEND(backend);
+    const auto setup = library(backend, changes);
+    QVERIFY(setup);
+    Window window(*setup->lib);
+
+    QCOMPARE(texts(setup->presenter), messages);
+    for (const MsgBoxRequest &request : setup->presenter.shown)
+        QCOMPARE(request.icon, MsgIcon::Information);
+    QCOMPARE(window.enabled(u"cmdUpdate"_s), update);
+    QCOMPARE(window.enabled(u"cmdCreat"_s), creat);
+    QVERIFY(window.enabled(u"cmdReRead"_s));
+}
+
+void TestFrmMarcData::repairThenReRead()
+{
+    QFETCH(TestDatabase::Backend, backend);
+    REQUIRE_BACKEND(backend);
+    const auto setup =
+        library(backend, LibraryChange::DropRow24 + u";\n"_s + LibraryChange::ErrorTable);
+    QVERIFY(setup);
+    Window window(*setup->lib);
+    const QStringList shiftedRows{u"TYZ0750"_s, u"10001"_s, u"05"_s, u"01"_s, u"False"_s};
+    QCOMPARE(window.rows(), shiftedRows);
+
+    window.click(u"cmdReRead"_s);
+    QCOMPARE(texts(setup->presenter), (QStringList{Shifted, Shifted}));
+    QVERIFY(window.enabled(u"cmdUpdate"_s));
+
+    window.click(u"cmdUpdate"_s);
+    QCOMPARE(texts(setup->presenter).last(), Success);
+    // A text without a type letter shows whole, with the error icon.
+    QCOMPARE(setup->presenter.shown.last().icon, MsgIcon::Critical);
+    QVERIFY(!window.enabled(u"cmdUpdate"_s));
+    QCOMPARE(window.rows(), shiftedRows);
+
+    setup->presenter.shown.clear();
+    window.click(u"cmdReRead"_s);
+    QVERIFY(setup->presenter.shown.isEmpty());
+    QCOMPARE(window.rows(), aligned());
+    QVERIFY(!window.enabled(u"cmdUpdate"_s));
+    QVERIFY(!window.enabled(u"cmdCreat"_s));
+}
+
+void TestFrmMarcData::createThenReRead()
+{
+    QFETCH(TestDatabase::Backend, backend);
+    REQUIRE_BACKEND(backend);
+    const auto setup = library(backend, {});
+    QVERIFY(setup);
+    Window window(*setup->lib);
+    QCOMPARE(texts(setup->presenter), QStringList{TableMissing});
+
+    window.click(u"cmdCreat"_s);
+    QCOMPARE(texts(setup->presenter), (QStringList{TableMissing, Success}));
+    QVERIFY(!window.enabled(u"cmdCreat"_s));
+    QCOMPARE(setup->count(u"SELECT count(*) FROM lt_up_error"_s), 0);
+    QVERIFY(setup->errorIndexExists());
+
+    setup->presenter.shown.clear();
+    window.click(u"cmdReRead"_s);
+    QVERIFY(setup->presenter.shown.isEmpty());
+    QVERIFY(!window.enabled(u"cmdCreat"_s));
+}
+
+void TestFrmMarcData::creatingAnExistingTableReportsTheError()
+{
+    QFETCH(TestDatabase::Backend, backend);
+    REQUIRE_BACKEND(backend);
+    const auto setup = library(backend, {});
+    QVERIFY(setup);
+    Window window(*setup->lib);
+    QCOMPARE(setup->execute(LibraryChange::ErrorTable), QString());
+
+    setup->presenter.shown.clear();
+    window.click(u"cmdCreat"_s);
+    QCOMPARE(texts(setup->presenter),
+             QStringList{u"数据库操作出错！\r详细信息已记入日志文件，请与系统管理员联系。"_s});
+    QVERIFY(window.enabled(u"cmdCreat"_s));
+    QVERIFY(setup->logText().contains(u"; create table lt_up_error("_s));
+}
+
+void TestFrmMarcData::failedRepairKeepsTheButton()
+{
+    QFETCH(TestDatabase::Backend, backend);
+    REQUIRE_BACKEND(backend);
+    const auto setup =
+        library(backend, LibraryChange::DropRow24 + u";\n"_s + LibraryChange::ErrorTable);
+    QVERIFY(setup);
+    Window window(*setup->lib);
+    QCOMPARE(setup->execute(u"INSERT INTO sys_comm_para VALUES ('24', 'x', '')"_s), QString());
+
+    setup->presenter.shown.clear();
+    window.click(u"cmdUpdate"_s);
+    QCOMPARE(texts(setup->presenter), QStringList{u"数据重复：该记录已经存在，违反唯一性约束！"_s});
+    QVERIFY(window.enabled(u"cmdUpdate"_s));
+}
+
+void TestFrmMarcData::emptyReaderTypeAndFlag()
+{
+    QFETCH(TestDatabase::Backend, backend);
+    REQUIRE_BACKEND(backend);
+    const auto setup =
+        library(backend, LibraryChange::ErrorTable + u";\n"_s +
+                             LibraryChange::setParameter(u"28"_s, u"''"_s) + u";\n"_s +
+                             LibraryChange::setParameter(u"29"_s, u"''"_s));
+    QVERIFY(setup);
+    Window window(*setup->lib);
+    QCOMPARE(window.rows().mid(3), (QStringList{u"-01"_s, u"False"_s}));
+}
+
+void TestFrmMarcData::reReadWithTheConnectionLost_data()
+{
+    QTest::addColumn<bool>("reconnect");
+    QTest::newRow("reconnect declined") << false;
+    QTest::newRow("reconnected") << true;
+}
+
+void TestFrmMarcData::reReadWithTheConnectionLost()
+{
+    QFETCH(bool, reconnect);
+    REQUIRE_BACKEND(TestDatabase::PostgreSQL);
+    const auto setup = library(TestDatabase::PostgreSQL,
+                               LibraryChange::DropRow24 + u";\n"_s + LibraryChange::ErrorTable);
+    QVERIFY(setup);
+    Window window(*setup->lib);
+    const QStringList before = window.rows();
+    QCOMPARE(setup->execute(u"INSERT INTO sys_comm_para VALUES ('24', '无线外采', '')"_s),
+             QString());
+    QCOMPARE(setup->dropSessions(), QString());
+
+    setup->presenter.shown.clear();
+    setup->presenter.answers = {reconnect ? 1 : 2};
+    window.click(u"cmdReRead"_s);
+    // The loader reports the lost connection; the window then reports the cleared record.
+    const QString secondReport = u"程序运行出错！\r错误信息已记入日志文件，请与系统管理员联系。"_s;
+    const QStringList expected =
+        reconnect ? QStringList{u"网络非正常中断，重新连接数据库？"_s, u"数据库连接成功！"_s,
+                                secondReport}
+                  : QStringList{u"网络非正常中断，重新连接数据库？"_s, secondReport};
+    QCOMPARE(texts(setup->presenter), expected);
+    QCOMPARE(window.rows(), before);
+    QVERIFY(window.enabled(u"cmdUpdate"_s));
+    QVERIFY(!window.enabled(u"cmdCreat"_s));
+
+    if (reconnect) {
+        setup->presenter.shown.clear();
+        window.click(u"cmdReRead"_s);
+        QVERIFY(setup->presenter.shown.isEmpty());
+        QCOMPARE(window.rows(), aligned());
+        QVERIFY(!window.enabled(u"cmdUpdate"_s));
+    }
+}
+
+void TestFrmMarcData::showsTheCentreSelfTest()
+{
+    const auto setup = library(TestDatabase::SQLite, LibraryChange::ErrorTable);
+    QVERIFY(setup);
+    Window window(*setup->lib);
+    window.form.show();
+    const QString lines = u"中心地址：格式正确\n中心应答：正常\n通用证读者：类型为 05 的读者 "_s +
+                          QString::number(setup->summary.cardReaders) + u" 名"_s;
+    QTRY_COMPARE(window.check(), lines);
+
+    // A re-read runs the self-test again on the reloaded address.
+    QCOMPARE(setup->execute(LibraryChange::setParameter(u"25"_s, u"'ftp://centre.example'"_s)),
+             QString());
+    window.click(u"cmdReRead"_s);
+    QTRY_VERIFY(window.check().contains(u"中心应答：未检查（地址无效）"_s));
+}
+
+QTEST_MAIN(TestFrmMarcData)
+#include "tst_frmmarcdata.moc"
