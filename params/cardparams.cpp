@@ -39,6 +39,9 @@ std::optional<qint16> cardReaderType(const QVariant &parameter29)
 {
     if (parameter29.typeId() == QMetaType::Int)
         return qint16(parameter29.toInt());
+    // A missing row reads as empty text, which means no reader type, as an empty value does.
+    if (parameter29.toString().trimmed().isEmpty())
+        return qint16(-1);
     const std::optional<double> value = numberOf(parameter29.toString());
     if (!value)
         return std::nullopt;

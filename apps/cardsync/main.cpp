@@ -2,10 +2,12 @@
 // circulation database.
 
 #include "headless.h"
+#include "windowapp.h"
 
+#include <QApplication>
 #include <QCommandLineParser>
-#include <QCoreApplication>
-#include <QTextStream>
+
+#include <memory>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -33,30 +35,43 @@ struct Flags
                              u"DATE"_s};
 };
 
+void describe(QCommandLineParser &parser, const Flags &flags)
+{
+    parser.setApplicationDescription(
+        u"Synchronises the library's universal-card readers and loans with the regional "
+        u"centre. Without --run the window opens.\nExit codes of --run: 0 completed, 1 "
+        u"start-up failed, 2 reader selection failed, 3 cancelled."_s);
+    parser.addHelpOption();
+    parser.addOptions({flags.run, flags.config, flags.dryRun, flags.reader, flags.includeCancelled,
+                       flags.library, flags.since});
+}
+
+// Only the window needs a display: an unattended run, the help text and a usage error work
+// without one.
+bool opensWindow(QCommandLineParser &parser, const Flags &flags, int argc, char *argv[])
+{
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    return parser.parse(arguments) && !parser.isSet(flags.run) && !parser.isSet(u"help"_s) &&
+           !parser.isSet(u"help-all"_s);
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
 {
-    QCoreApplication app(argc, argv);
-    QCoreApplication::setApplicationName(u"cardsync"_s);
-
     Flags flags;
     QCommandLineParser parser;
-    parser.setApplicationDescription(
-        u"Synchronises the library's universal-card readers and loans with the regional "
-        u"centre.\nExit codes of --run: 0 completed, 1 start-up failed, 2 reader selection "
-        u"failed, 3 cancelled."_s);
-    parser.addHelpOption();
-    parser.addOptions({flags.run, flags.config, flags.dryRun, flags.reader, flags.includeCancelled,
-                       flags.library, flags.since});
-    parser.process(app);
+    describe(parser, flags);
+    const std::unique_ptr<QCoreApplication> app =
+        opensWindow(parser, flags, argc, argv) ? std::make_unique<QApplication>(argc, argv)
+                                               : std::make_unique<QCoreApplication>(argc, argv);
+    QCoreApplication::setApplicationName(u"cardsync"_s);
+    parser.process(*app);
 
-    if (!parser.isSet(flags.run)) {
-        QTextStream(stderr) << u"cardsync: the window is not available in this build; use --run "
-                               u"(see --help)"_s
-                            << Qt::endl;
-        return 2;
-    }
+    if (!parser.isSet(flags.run))
+        return runWindow(parser.value(flags.config));
 
     HeadlessOptions options;
     options.configFile = parser.value(flags.config);

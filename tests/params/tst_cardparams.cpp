@@ -54,6 +54,7 @@ void TestCardParams::readerTypes_data()
     QTest::newRow("05") << QVariant(u"05"_s) << 5 << u"05"_s << u"05"_s;
     QTest::newRow("123") << QVariant(u"123"_s) << 123 << u"123"_s << u"123"_s;
     QTest::newRow("empty is -1") << QVariant(-1) << -1 << u"-01"_s << u"-01"_s;
+    QTest::newRow("missing row") << QVariant(u""_s) << -1 << u"-01"_s << u""_s;
     QTest::newRow("not a number") << QVariant(u"AB"_s) << -999 << u""_s << u"AB"_s;
     QTest::newRow("beyond 16 bits") << QVariant(u"70000"_s) << -999 << u""_s << u"70000"_s;
 }

@@ -1,0 +1,97 @@
+#pragma once
+
+#include "common/libcontext.h"
+#include "dailytrigger.h"
+#include "marc/marccontext.h"
+#include "marcdatalayout.h"
+#include "params/cardparams.h"
+#include "settingsbinding.h"
+#include "sync/runinterfaces.h"
+#include "sync/savedsettings.h"
+#include "windowpacing.h"
+
+#include <QTimer>
+#include <QWidget>
+
+#include <chrono>
+#include <optional>
+
+class TransferChannel;
+class TrayIcon;
+
+namespace cardsync {
+
+// The main window of cardsync: the universal-card parameters, the saved settings with the
+// daily timed run, the synchronisation run with its live counters, and the notification-area
+// icon. Loading happens in the constructor; closing saves the settings and ends the program.
+class frmMarcData : public QWidget, private ProgressSink
+{
+    Q_OBJECT
+
+public:
+    // What tests change; the program keeps the defaults.
+    struct Overrides
+    {
+        std::optional<std::chrono::milliseconds> runPause; // between centre requests
+        std::optional<bool> desktopHasTray;                // instead of asking the desktop
+    };
+
+    frmMarcData(LibContext &lib, MarcContext &marc, const Overrides &overrides = {});
+    ~frmMarcData() override;
+
+    // Shows the window, unless timed runs are on and the icon in the notification area
+    // leads back to it.
+    void showAtStart();
+
+public slots:
+    // A tick of tmrAuto: starts the run when the set time has come.
+    void tmrAuto_Timer();
+
+signals:
+    // A run started from the button or the timer has ended (also when it was declined).
+    void runFinished();
+    // The window has closed; the program ends.
+    void unloaded();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+
+private:
+    void Form_Load();
+    void connectHandlers();
+    void cmdImport_Click();
+    void cmdSave_Click();
+    void txtLib_Change();
+    void popShow_Click();
+    void openPopMenu(const QMouseEvent *event);
+    void applyTimer();
+    SettingsControls settingsControls() const;
+
+    // The run's progress.
+    void setRunning(bool running) override;
+    void setCaption(const QString &caption) override;
+    void setStartTime(const QString &time) override;
+    void setFileName(const QString &text) override;
+    void setStat(const QString &text) override;
+    void readerDone(const QString &nowTime, const RunCounters &counters, int done,
+                    int total) override;
+
+    LibContext &m_lib;
+    MarcContext &m_marc;
+    MarcDataControls m_ui;
+    TransferChannel *m_inetGeneral;
+    QTimer *m_tmrAuto;
+    TrayIcon *m_tray;
+    CentreParams m_params;
+    SavedSettings m_settings;
+    DailyTrigger m_trigger;
+    WindowPacing m_pacing;
+    std::chrono::milliseconds m_runPause;
+    bool m_running = false;
+    bool m_closeWhenRunEnds = false;
+    bool m_unloaded = false;
+};
+
+} // namespace cardsync

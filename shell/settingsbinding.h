@@ -1,0 +1,34 @@
+#pragma once
+
+#include "sync/savedsettings.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QTimeEdit>
+
+// The controls of the main window that show the four saved settings.
+struct SettingsControls
+{
+    QCheckBox *chkAuto;
+    QTimeEdit *dtpAuto;
+    QLineEdit *txtLastSyn;
+    QCheckBox *chkOut;
+};
+
+// Fills the controls from the settings (the date as stored).
+void showSettings(const SavedSettings &settings, const SettingsControls &controls);
+
+// The four settings as the save button takes them: the date rewritten as "yyyy-mm-dd" when it
+// reads as a date, and no timed run at midnight (the check box is left as it is).
+SavedSettings settingsToSave(const SettingsControls &controls);
+
+// What closing the window keeps: the timed run and its time as shown, the date exactly as
+// typed; include-cancelled stays as it was saved.
+SavedSettings settingsOnClose(SavedSettings current, const SettingsControls &controls);
+
+// The time in the picker, "hh:mm:ss".
+QString pickerTime(const QTimeEdit *picker);
+
+// The last-synchronisation date as a run reads it: trimmed, "yyyy-mm-dd", or "" when the text
+// is not a date.
+QString normalisedLastSync(const QString &text);

@@ -1,0 +1,45 @@
+#include "shellfixture.h"
+
+#include <QSettings>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+QSettings cardsyncSettings()
+{
+    return QSettings(QSettings::NativeFormat, QSettings::UserScope, u"Tessaly"_s, u"cardsync"_s);
+}
+
+} // namespace
+
+SettingsSandbox::SettingsSandbox()
+{
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_dir.path());
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_dir.path());
+}
+
+void SettingsSandbox::store(const QMap<QString, QString> &values) const
+{
+    QSettings settings = cardsyncSettings();
+    settings.clear();
+    settings.beginGroup(u"Settings"_s);
+    for (auto it = values.cbegin(); it != values.cend(); ++it)
+        settings.setValue(it.key(), it.value());
+}
+
+QString SettingsSandbox::stored(const QString &key) const
+{
+    QSettings settings = cardsyncSettings();
+    settings.beginGroup(u"Settings"_s);
+    return settings.value(key, u"<absent>"_s).toString();
+}
+
+std::unique_ptr<cardsync::frmMarcData> openWindow(LibContext &lib, MarcContext &marc,
+                                                  bool desktopHasTray)
+{
+    cardsync::frmMarcData::Overrides overrides;
+    overrides.runPause = std::chrono::milliseconds(0);
+    overrides.desktopHasTray = desktopHasTray;
+    return std::make_unique<cardsync::frmMarcData>(lib, marc, overrides);
+}
