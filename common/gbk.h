@@ -8,7 +8,9 @@
 // Code page 936 (GBK), the byte encoding of the library database, the centre payloads and
 // every file the programs write. All GBK conversions of the project go through these two.
 
-// A character that GBK cannot represent becomes "?" (0x3F).
+// A character that GBK cannot represent becomes "?" (0x3F), except the invisible ones the
+// converter skips without a trace (U+00AD, U+200B to U+200F, U+FEFF and the other default-
+// ignorable code points): they give no bytes. The MARC wide form counts them that way.
 QByteArray toGbk(QStringView text);
 
 // Bytes that do not form a GBK character (including a lead byte cut off at the end) become

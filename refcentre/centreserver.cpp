@@ -82,6 +82,10 @@ CentreServer::CentreServer(CentreStore &store)
 {
     m_http->new_task_queue = [] { return new httplib::ThreadPool(kWorkerThreads); };
     m_http->set_keep_alive_timeout(kKeepAliveSeconds);
+    // Headers and body leave in separate writes; with Nagle's algorithm the body would wait
+    // for the client's delayed acknowledgement, some 40 ms per request on a kept-alive
+    // connection.
+    m_http->set_tcp_nodelay(true);
     // The library's default adds SO_REUSEPORT, which would let a second centre share the port.
     m_http->set_socket_options([](int socket) {
         const int on = 1;

@@ -14,6 +14,7 @@ private slots:
     void decodesBadBytesWithoutLoss_data();
     void decodesBadBytesWithoutLoss();
     void roundTripsEveryGbkByteText();
+    void callsDoNotShareState();
 };
 
 void TestGbk::encodes_data()
@@ -28,6 +29,8 @@ void TestGbk::encodes_data()
     QTest::newRow("thai unmappable") << u"a\u0E01b"_s << QByteArray("a?b");
     QTest::newRow("astral unmappable is one ?") << u"x\U0001F600y"_s << QByteArray("x?y");
     QTest::newRow("lone surrogate") << QString(QChar(0xD800)) << QByteArray("?");
+    QTest::newRow("invisible unmappable skipped")
+        << u"a\u200Bb\uFEFFc\u00ADd"_s << QByteArray("abcd");
     QTest::newRow("control characters kept") << u"\x1f\x1e\x1d\t"_s << QByteArray("\x1f\x1e\x1d\t");
 }
 
@@ -74,6 +77,17 @@ void TestGbk::roundTripsEveryGbkByteText()
         }
     }
     QVERIFY2(checked > 21000, qPrintable(QString::number(checked)));
+}
+
+// The converters are kept between calls: a sequence cut at the end of one call must not join
+// the bytes or units of the next.
+void TestGbk::callsDoNotShareState()
+{
+    QCOMPARE(fromGbk(QByteArray::fromHex("41d6")), u"A\uFFFD"_s);
+    QCOMPARE(fromGbk(QByteArray::fromHex("d0")), u"\uFFFD"_s);
+    QCOMPARE(toGbk(QString(QChar(0xD83D))), QByteArray("?"));
+    QCOMPARE(toGbk(QString(QString(QChar(0xDE00)) + u"a"_s)), QByteArray("?a"));
+    QCOMPARE(fromGbk(QByteArray::fromHex("d6d0")), u"中"_s);
 }
 
 QTEST_GUILESS_MAIN(TestGbk)

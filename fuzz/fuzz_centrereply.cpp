@@ -1,0 +1,48 @@
+// Centre replies as the run reads them: the look-up answers, the registration reply and the
+// split of a loan look-up into this library's entries.
+
+#include "centre/lookups.h"
+#include "centre/registration.h"
+#include "common/gbk.h"
+#include "sync/centretable.h"
+
+#include <cstdint>
+#include <cstdlib>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+void check(bool condition)
+{
+    if (!condition)
+        std::abort();
+}
+
+void checkTable(const QString &reply, int fields)
+{
+    const CentreLoanTable table = splitCentreReply(reply, fields, u"10001"_s);
+    check(table.size() <= announcedCount(reply));
+    for (const QStringList &entry : table) {
+        check(entry.size() == fields);
+        check(entry[2] == u"10001"_s);
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    const QString reply = fromGbk(QByteArrayView(data, qsizetype(size))).trimmed();
+
+    const QString info = generalInfoAnswer(reply);
+    check(!info.contains(GS));
+    const QString known = generalAnswer(reply);
+    check(!known.contains(GS));
+    const RegistrationReply registration = registrationReply(reply);
+    check(!registration.reason.contains(GS));
+
+    checkTable(info, 15);
+    checkTable(info, 14);
+    return 0;
+}
