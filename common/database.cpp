@@ -229,6 +229,11 @@ qint16 LIB_DB_Close(LibContext &)
     return 0;
 }
 
+bool LIB_DB_IsOpen(const LibContext &lib)
+{
+    return session(lib).isOpen();
+}
+
 void LIB_DB_Release(LibContext &lib)
 {
     if (lib.gSession.isEmpty())

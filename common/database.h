@@ -37,5 +37,9 @@ QString LIB_GetServerDate(LibContext &lib);
 // The Oracle number in the last server error text ("ORA-" and five digits), or -1.
 qint32 LIB_DB_OraErrNo(const LibContext &lib);
 
+// Whether the session is open; false before the first connect and once the database client
+// has noticed that the server ended it.
+bool LIB_DB_IsOpen(const LibContext &lib);
+
 // Closes the Qt SQL connection of the session, if any (the context's end).
 void LIB_DB_Release(LibContext &lib);

@@ -37,6 +37,12 @@ Result orOnTransferError(Call call, Result onError)
     }
 }
 
+// The Oracle numbers of a session that is gone.
+bool connectionLost(qint32 oraNumber)
+{
+    return oraNumber == 28 || oraNumber == 1041 || oraNumber == 3113 || oraNumber == 3114;
+}
+
 // The loan date as history rows are compared: trimmed, its first 12 characters.
 QString loanDateKey(const QString &date)
 {
@@ -171,6 +177,8 @@ void SyncRun::openLogs(RunOutcome &outcome)
 
 void SyncRun::processReader(Reader &reader)
 {
+    if (!LIB_DB_IsOpen(m_lib))
+        reopenSession();
     m_progress.setStat(u"正在处理读者借阅记录……"_s);
     if (!ensureRegistered(reader))
         return;
@@ -213,7 +221,7 @@ bool SyncRun::syncCurrentLoans(Reader &reader)
                  u" from lend_lst a,item b "_s + u" where a.prop_no = b.prop_no "_s +
                  u" and a.cert_id = "_s + LIB_SQLQuote(reader.card);
     SelectResult local;
-    m_lib.gRet = LIB_DB_Select(m_lib, m_lib.gSQL, local);
+    m_lib.gRet = selectLocal(local);
     if (m_lib.gRet < 0) {
         fail(reader, u"获取本地借阅记录失败，证件号："_s + reader.card + u',' + m_lib.gErr.ErrDesc);
         m_lib.gErr.clear();
@@ -294,7 +302,7 @@ bool SyncRun::syncHistory(Reader &reader)
                  u" where a.prop_no_f = b.prop_no "_s + u" and a.cert_id_f = "_s +
                  LIB_SQLQuote(reader.card) + u" and a.ret_date is not null "_s;
     SelectResult local;
-    m_lib.gRet = LIB_DB_Select(m_lib, m_lib.gSQL, local);
+    m_lib.gRet = selectLocal(local);
     if (m_lib.gRet < 0) {
         const QString line =
             u"获取本地借阅历史记录失败，证件号："_s + reader.card + u',' + m_lib.gErr.ErrDesc;
@@ -381,6 +389,31 @@ void SyncRun::finish(RunOutcome &outcome)
         LIB_MsgBox(m_lib, u"ICM300"_s);
     m_progress.setRunning(false);
     m_progress.setCaption(Caption + u"  ==========End"_s);
+}
+
+qint16 SyncRun::selectLocal(SelectResult &rows)
+{
+    const QString sql = m_lib.gSQL;
+    if (LIB_DB_Select(m_lib, sql, rows) >= 0)
+        return 0;
+    if (!connectionLost(m_lib.gErr.ErrNo) || !reopenSession())
+        return -1;
+    m_lib.gSQL = sql;
+    return LIB_DB_Select(m_lib, sql, rows);
+}
+
+bool SyncRun::reopenSession()
+{
+    // A session lost during a run (a database restart, a network break) would fail every later
+    // reader: open a new one and go on.
+    const ErrRecord lost = m_lib.gErr;
+    if (LIB_DB_Connect(m_lib) >= 0) {
+        m_logs.writeDetail(u"数据库连接中断，已重新连接"_s);
+        return true;
+    }
+    m_logs.writeDetail(u"数据库连接中断，重新连接失败："_s + m_lib.gErr.ErrDesc);
+    m_lib.gErr = lost;
+    return false;
 }
 
 QString SyncRun::centreLookup(const QString &card)

@@ -72,6 +72,8 @@ private:
     void finish(RunOutcome &outcome);
 
     QString readerSelect() const;
+    qint16 selectLocal(SelectResult &rows);
+    bool reopenSession();
     QString centreLookup(const QString &card);
     QString centreLoans(const QString &card, qint16 mode);
     void recordChange(Reader &reader, const QString &line, qint16 result);

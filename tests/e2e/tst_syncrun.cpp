@@ -373,15 +373,14 @@ void TestSyncRun::connectionLostBetweenReaders()
     const RunOutcome broken = f.run(settings);
     QCOMPARE(broken.status, RunOutcome::Completed);
     QCOMPARE(broken.readersDone, broken.readers);
-    QVERIFY(broken.failedReaders >= broken.readers - 2);
-    // The lost session shows in the failed selects' lines.
-    QVERIFY(fileText(broken.detailLog).contains(u"ORA-0311"_s));
-    // Automatic: no reconnect questions (only the server clock's failure report, which the
-    // database layer makes in every mode).
+    // The run opens a new session once and goes on: at most the reader whose registration
+    // read met the lost session fails.
+    QVERIFY2(broken.failedReaders <= 1, qPrintable(QString::number(broken.failedReaders)));
+    QVERIFY(fileText(broken.detailLog).contains(u"数据库连接中断，已重新连接\r\n"_s));
+    // Automatic: no reconnect questions.
     for (const MsgBoxRequest &box : f.presenter.shown)
         QVERIFY2(!box.withCancel, qPrintable(box.text));
 
-    // The next run opens a new session and converges.
     f.progress.afterReader = nullptr;
     const RunOutcome next = f.run(settings);
     QCOMPARE(next.failedReaders, 0);
