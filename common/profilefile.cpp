@@ -118,3 +118,10 @@ QString ProfileFile::value(QStringView section, QStringView key) const
     }
     return u""_s;
 }
+
+QString ProfileFile::valueText(const QString &value)
+{
+    const bool quoted = value.size() >= 2 && (value.front() == u'"' || value.front() == u'\'') &&
+                        value.back() == value.front();
+    return quoted ? u'"' + value + u'"' : value;
+}

@@ -21,6 +21,10 @@ public:
     // The value of the first matching key in the first matching section; "" when missing.
     QString value(QStringView section, QStringView key) const;
 
+    // How to write a value so that it reads back unchanged: a value that starts and ends with
+    // the same quote gets one more pair, which the reader removes.
+    static QString valueText(const QString &value);
+
 private:
     struct Entry
     {

@@ -1,6 +1,7 @@
 #include "demoini.h"
 
 #include "common/config.h"
+#include "common/profilefile.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -22,17 +23,13 @@ QString iniDsn(const DemoConnection &connection, const QString &iniPath)
     return QDir::toNativeSeparators(inside ? relative : connection.dsn);
 }
 
-// The PWD value; the profile reader removes one surrounding pair of quotes, so a scrambled text
-// that starts and ends with the same quote gets one more pair.
+// The PWD value as it must stand in the file.
 QString pwdValue(const QString &password, bool *ok)
 {
     *ok = true;
     if (password.isEmpty())
         return {};
-    const QString stored = LIB_ScramblePassword(password, ok);
-    const bool quoted = stored.size() >= 2 && (stored.front() == u'"' || stored.front() == u'\'') &&
-                        stored.back() == stored.front();
-    return quoted ? u'"' + stored + u'"' : stored;
+    return ProfileFile::valueText(LIB_ScramblePassword(password, ok));
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 //   pwdscramble               read the password from the first line of standard input
 
 #include "common/config.h"
+#include "common/profilefile.h"
 
 #include <QCoreApplication>
 #include <QTextStream>
@@ -37,10 +38,6 @@ int main(int argc, char *argv[])
             << Qt::endl;
         return 1;
     }
-    // The profile reader removes one surrounding pair of quotes, so a value that starts and
-    // ends with the same quote is written inside one more pair.
-    const bool quoted = stored.size() >= 2 && (stored.front() == u'"' || stored.front() == u'\'') &&
-                        stored.back() == stored.front();
-    out << (quoted ? u'"' + stored + u'"' : stored) << Qt::endl;
+    out << ProfileFile::valueText(stored) << Qt::endl;
     return 0;
 }

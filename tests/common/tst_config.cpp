@@ -18,6 +18,7 @@ class TestConfig : public QObject
 private slots:
     void profileValues_data();
     void profileValues();
+    void valuesWrittenReadBack();
     void profileKeepsFirstOfDuplicates();
     void profileOfMissingFile();
     void profileSurvivesBinaryAndLongLines();
@@ -92,6 +93,15 @@ void TestConfig::profileValues()
     QFETCH(QString, key);
     QFETCH(QString, value);
     QCOMPARE(ProfileFile::parse(file).value(section, key), value);
+}
+
+void TestConfig::valuesWrittenReadBack()
+{
+    for (const QString &value :
+         {u"plain"_s, u"\"quoted\""_s, u"'single'"_s, u"\"half"_s, u"\""_s, u"a\"b"_s, u""_s}) {
+        const QByteArray file = "[s]\nk=" + ProfileFile::valueText(value).toUtf8() + "\n";
+        QCOMPARE(ProfileFile::parse(file).value(u"s", u"k"), value);
+    }
 }
 
 void TestConfig::profileKeepsFirstOfDuplicates()
