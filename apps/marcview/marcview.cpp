@@ -89,8 +89,8 @@ void printRecord(QTextStream &out, qint64 number, const MarcRecord &record,
     const MarcContext noIndexParameters;
     out << number << u'\t'
         << oneLine(GetMarcItem(noIndexParameters, record, 0).value_or(QString()));
-    for (const QString &spec : options.fieldSpecs)
-        out << u'\t' << oneLine(GetMarcField(record, spec));
+    for (const QString &fieldList : options.fieldSpecs)
+        out << u'\t' << oneLine(GetMarcField(record, fieldList));
     out << u'\n';
 }
 
