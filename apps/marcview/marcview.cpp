@@ -25,7 +25,7 @@ struct ViewOptions
 };
 
 const QString Usage =
-    u"usage: marcview [--type N] [--encoding gbk|utf-8] [--field SPEC]... FILE..."_s;
+    u"usage: marcview [--type N] [--encoding gbk|utf-8] [--field FIELDS]... FILE..."_s;
 
 // What is wrong with the option values, or "".
 QString optionError(const QString &type, const QString &encoding, bool noFiles)
@@ -49,8 +49,9 @@ std::optional<ViewOptions> parseOptions(QCommandLineParser &parser, const QStrin
                                       u"How the file's bytes decode: gbk (default) or utf-8."_s,
                                       u"name"_s, u"gbk"_s);
     const QCommandLineOption field(
-        u"field"_s, u"A field specification list to show after the title (repeatable)."_s,
-        u"SPEC"_s);
+        u"field"_s,
+        u"A field list (such as 200a or 701a,702a) to show after the title (repeatable)."_s,
+        u"FIELDS"_s);
     parser.addOptions({type, encoding, field});
     parser.addPositionalArgument(u"FILE"_s, u"ISO 2709 files."_s, u"FILE..."_s);
     if (!parser.parse(arguments)) {
@@ -120,7 +121,7 @@ int runMarcView(const QStringList &arguments, QTextStream &out, QTextStream &err
     QCommandLineParser parser;
     parser.setApplicationDescription(
         u"Prints one line per ISO 2709 record: its number, the composed title and the value of "
-        u"each --field specification list, separated by TABs."_s);
+        u"each --field list, separated by TABs."_s);
     const QCommandLineOption help = parser.addHelpOption();
     QString message;
     const std::optional<ViewOptions> options = parseOptions(parser, arguments, message);
