@@ -13,8 +13,8 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-const QStringList Specs{u"200a"_s, u"245a,245b"_s, u"001"_s,  u"4611200a"_s, u"700,701a"_s,
-                        u"0"_s,    u""_s,          u"9999"_s, u"200"_s};
+const QStringList FieldLists{u"200a"_s, u"245a,245b"_s, u"001"_s,  u"4611200a"_s, u"700,701a"_s,
+                             u"0"_s,    u""_s,          u"9999"_s, u"200"_s};
 
 MarcContext indexedContext()
 {
@@ -23,7 +23,7 @@ MarcContext indexedContext()
     table.resize(11);
     for (qsizetype position = 0; position < table.positionCount(); ++position) {
         for (qint16 type = 0; type < IndexTable::MarcTypeCount; ++type)
-            table.set(position, type, {u"0"_s, Specs[position % Specs.size()], u""_s, 0});
+            table.set(position, type, {u"0"_s, FieldLists[position % FieldLists.size()], u""_s, 0});
     }
     return context;
 }
@@ -34,8 +34,8 @@ void exercise(MarcRecord &record, const QString &marcType)
     record.marc_type = marcType;
     for (qsizetype k = -1; k <= record.directory.size(); ++k)
         record.fieldText(k);
-    for (const QString &spec : Specs)
-        GetMarcField(record, spec);
+    for (const QString &code : FieldLists)
+        GetMarcField(record, code);
     for (qint16 kind = -1; kind <= 14; ++kind) {
         if (!GetMarcItem(context, record, kind))
             std::abort(); // every position the kinds read is in the table

@@ -11,7 +11,7 @@
 struct IndexEntry
 {
     QString group;     // marc_idx_grp, 2 characters
-    QString fieldList; // marc_field, a field specification list for GetMarcField
+    QString fieldList; // marc_field, a field list for GetMarcField
     QString groupName; // marc_idx_grp_name
     qint16 stopwordFlag = 0;
 };

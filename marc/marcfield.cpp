@@ -8,20 +8,20 @@ using namespace Qt::Literals::StringLiterals;
 namespace {
 
 // Where a look-up stands: the next directory index to examine and the next character position
-// (1-based) inside the current field. Both start afresh for every specification.
+// (1-based) inside the current field. Both start afresh for every field code.
 struct MarcCursors
 {
     qint32 FieldCursor = 0;
     qint32 SubfieldCursor = 1;
 };
 
-bool isEmbeddedSpec(const QString &spec, qint16 marcType)
+bool isEmbeddedCode(const QString &code, qint16 marcType)
 {
-    if (spec.size() != 8 || marcType != 0)
+    if (code.size() != 8 || marcType != 0)
         return false;
     bool ok = false;
-    const int tag = spec.left(3).toInt(&ok);
-    return ok && spec[0].isDigit() && tag > 400 && tag < 500;
+    const int tag = code.left(3).toInt(&ok);
+    return ok && code[0].isDigit() && tag > 400 && tag < 500;
 }
 
 // The field without indicators, every subfield mark and its code turned into one blank.
@@ -37,7 +37,7 @@ QString wholeFieldText(const QString &field)
     return trimSpaces(text);
 }
 
-// One specification list evaluated against one record.
+// One field list evaluated against one record.
 class FieldLookup
 {
 public:
@@ -45,7 +45,7 @@ public:
         : m_record(record), m_marcType(GetMarcType(record))
     {}
 
-    QString evaluate(const QString &spec);
+    QString evaluate(const QString &code);
 
 private:
     QString wholeFieldByTag(const QString &tag);
@@ -53,21 +53,21 @@ private:
     QString subfieldValue(const QString &field, const QString &code);
     QString tagAndSubfield(const QString &tag, const QString &code);
     QString wholeField(const QString &tag);
-    QString embedded(const QString &spec);
+    QString embedded(const QString &code);
 
     const MarcRecord &m_record;
     const qint16 m_marcType;
     MarcCursors m_cursors;
 };
 
-QString FieldLookup::evaluate(const QString &spec)
+QString FieldLookup::evaluate(const QString &code)
 {
     m_cursors = MarcCursors();
-    if (spec.size() == 3)
-        return wholeField(spec);
-    if (isEmbeddedSpec(spec, m_marcType))
-        return embedded(spec);
-    return tagAndSubfield(spec.left(3), spec.mid(3, 1));
+    if (code.size() == 3)
+        return wholeField(code);
+    if (isEmbeddedCode(code, m_marcType))
+        return embedded(code);
+    return tagAndSubfield(code.left(3), code.mid(3, 1));
 }
 
 // The text of the next field tagged tag; the cursor moves past it.
@@ -137,11 +137,11 @@ QString FieldLookup::wholeField(const QString &tag)
     return field.isEmpty() ? QString() : wholeFieldText(field);
 }
 
-QString FieldLookup::embedded(const QString &spec)
+QString FieldLookup::embedded(const QString &code)
 {
-    const QString head = spec.mid(3, 4);
-    const QString tail = MarcSubfieldMark + spec.mid(7);
-    const QString field = wholeFieldByTag(spec.left(3));
+    const QString head = code.mid(3, 4);
+    const QString tail = MarcSubfieldMark + code.mid(7);
+    const QString field = wholeFieldByTag(code.left(3));
     QString value = subfieldValue(field, head + u"1 "_s + tail);
     if (value.isEmpty()) {
         m_cursors.SubfieldCursor = 1;
@@ -153,10 +153,10 @@ QString FieldLookup::embedded(const QString &spec)
 
 } // namespace
 
-QString GetMarcField(const MarcRecord &record, const QString &specList)
+QString GetMarcField(const MarcRecord &record, const QString &fieldList)
 {
     FieldLookup lookup(record);
-    QString list = specList;
+    QString list = fieldList;
     while (!trimSpaces(list).isEmpty()) {
         const QString value = lookup.evaluate(GetToken(list, u","_s));
         if (!value.isEmpty())

@@ -68,8 +68,8 @@ QString unimarcTitle(const MarcRecord &record)
 QString marc21Title(const MarcRecord &record)
 {
     QString title = GetMarcField(record, u"245a"_s);
-    for (const QString &spec : {u"245b"_s, u"245n"_s, u"245p"_s}) {
-        const QString value = GetMarcField(record, spec);
+    for (const QString &code : {u"245b"_s, u"245n"_s, u"245p"_s}) {
+        const QString value = GetMarcField(record, code);
         if (!value.isEmpty())
             title += u' ' + value;
     }
