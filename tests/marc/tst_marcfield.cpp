@@ -21,7 +21,7 @@ void TestMarcField::looksUp_data()
 {
     QTest::addColumn<QString>("marcType");
     QTest::addColumn<FieldList>("fields");
-    QTest::addColumn<QString>("specList");
+    QTest::addColumn<QString>("fieldList");
     QTest::addColumn<QString>("value");
 
     const FieldList book{
@@ -105,13 +105,13 @@ void TestMarcField::looksUp()
 {
     QFETCH(QString, marcType);
     QFETCH(FieldList, fields);
-    QFETCH(QString, specList);
+    QFETCH(QString, fieldList);
     QFETCH(QString, value);
     MarcRecord narrow = parseMarcRecord(buildMarcRecord(fields));
     MarcRecord wide = parseWideMarcRecord(buildWideMarcRecord(fields));
     narrow.marc_type = wide.marc_type = marcType;
-    QCOMPARE(GetMarcField(narrow, specList), value);
-    QCOMPARE(GetMarcField(wide, specList), value);
+    QCOMPARE(GetMarcField(narrow, fieldList), value);
+    QCOMPARE(GetMarcField(wide, fieldList), value);
 }
 
 QTEST_GUILESS_MAIN(TestMarcField)
