@@ -36,11 +36,9 @@ SavedSettings SavedSettings::load()
 
 void SavedSettings::saveAll() const
 {
+    saveOnClose();
     QSettings settings = store();
     settings.beginGroup(u"Settings"_s);
-    settings.setValue(u"GAuto"_s, QString::number(GAuto));
-    settings.setValue(u"GAutoTime"_s, GAutoTime);
-    settings.setValue(u"GAutoLast"_s, GAutoLast);
     settings.setValue(u"GOut"_s, QString::number(GOut));
 }
 
