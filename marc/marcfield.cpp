@@ -116,7 +116,9 @@ QString FieldLookup::tagAndSubfield(const QString &tag, const QString &code)
         if (tag <= u"009"_s) {
             m_cursors.SubfieldCursor = 1;
             ++m_cursors.FieldCursor;
-            return field;
+            // A control field has no subfields: a stray mark goes, since separators would break
+            // the framing of the request that carries the text to the centre.
+            return field.remove(MarcSubfieldMark);
         }
         field.remove(0, 2);
         if (field.isEmpty()) {

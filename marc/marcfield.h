@@ -14,5 +14,5 @@
 //     (4611200a: $a of the 200 field embedded in 461, with indicators "1 " or "10");
 //   - otherwise a tag and a subfield code (the 4th character): the first occurrence of the
 //     subfield in the first field with that tag where it is not empty; for a control field
-//     (tag "009" or lower) the field itself.
+//     (tag "009" or lower) the field itself, without any subfield mark.
 QString GetMarcField(const MarcRecord &record, const QString &fieldList);

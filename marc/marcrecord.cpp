@@ -3,9 +3,24 @@
 #include "common/gbk.h"
 #include "textfields.h"
 
+#include <algorithm>
 #include <array>
 
 using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+// A field ends at its own terminator, or at the record's, even where a damaged directory gives
+// a longer length: the separators and the next field's bytes stay out of its text. GBK
+// decoding keeps both terminators as they are, so one cut serves both storage forms.
+QString upToFieldEnd(const QString &field)
+{
+    const auto end = std::find_if(field.cbegin(), field.cend(),
+                                  [](QChar c) { return c == MarcFieldEnd || c == MarcRecordEnd; });
+    return field.first(end - field.cbegin());
+}
+
+} // namespace
 
 QString MarcRecord::fieldText(qsizetype k) const
 {
@@ -16,8 +31,8 @@ QString MarcRecord::fieldText(qsizetype k) const
     if (entry.length < 2)
         return {};
     if (const auto *bytes = std::get_if<QByteArray>(&dataArea))
-        return fromGbk(bytes->mid(entry.start, entry.length - 1));
-    return std::get<GbkText>(dataArea).midBytes(entry.start + 1, entry.length - 1);
+        return upToFieldEnd(fromGbk(bytes->mid(entry.start, entry.length - 1)));
+    return upToFieldEnd(std::get<GbkText>(dataArea).midBytes(entry.start + 1, entry.length - 1));
 }
 
 qint16 GetMarcType(const MarcRecord &record)

@@ -43,6 +43,7 @@ struct MarcRecord
     std::variant<QByteArray, GbkText> dataArea;
 
     // The text of directory entry k without its terminator; "" for a k outside the directory.
+    // The text stops at the first RS or GS even when the directory's length runs further.
     QString fieldText(qsizetype k) const;
 };
 

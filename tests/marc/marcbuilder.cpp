@@ -36,3 +36,9 @@ QString buildWideMarcRecord(const QList<TestField> &fields)
 {
     return fromGbk(buildMarcRecord(fields));
 }
+
+QByteArray withFieldRunningOn(QByteArray record, qsizetype k, int extra)
+{
+    const qsizetype at = 24 + 12 * k + 3;
+    return record.replace(at, 4, digits(record.mid(at, 4).toInt() + extra, 4));
+}

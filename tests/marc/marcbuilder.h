@@ -19,3 +19,7 @@ QByteArray buildMarcRecord(const QList<TestField> &fields);
 // The same record as Unicode text, as the wide storage form hands it over: the directory
 // still counts GBK bytes.
 QString buildWideMarcRecord(const QList<TestField> &fields);
+
+// The record with directory entry k's length grown by extra bytes, so that it runs past the
+// field's terminator: into the following fields, the record terminator or beyond the end.
+QByteArray withFieldRunningOn(QByteArray record, qsizetype k, int extra);

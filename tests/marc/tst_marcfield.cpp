@@ -56,6 +56,8 @@ void TestMarcField::looksUp_data()
         << u"C"_s << book << u"225,210"_s << u"北京 人民出版社"_s;
     QTest::newRow("control field by tag and code")
         << u"C"_s << book << u"001a"_s << u"CAL 012001"_s;
+    QTest::newRow("control field drops a stray subfield mark")
+        << u"C"_s << FieldList{{u"001"_s, u"CAL$a012001"_s}} << u"001a"_s << u"CALa012001"_s;
     QTest::newRow("control field whole loses two characters like a data field")
         << u"C"_s << book << u"001"_s << u"L 012001"_s;
     QTest::newRow("repeated subfield gives the first")

@@ -1,3 +1,4 @@
+#include "common/gbk.h"
 #include "indexrows.h"
 #include "marc/marcitem.h"
 #include "marc/marcparse.h"
@@ -50,6 +51,8 @@ private slots:
     void failsBeyondTheTable();
     void typeWithoutRowsGivesEmptyTexts();
     void recordWithoutFieldsGivesEmptyTexts();
+    void textsEndAtFieldTerminators_data();
+    void textsEndAtFieldTerminators();
 };
 
 void TestMarcItem::composesTitle_data()
@@ -167,6 +170,46 @@ void TestMarcItem::recordWithoutFieldsGivesEmptyTexts()
     record.marc_type = u"C"_s;
     for (qint16 kind = 0; kind <= 13; ++kind)
         QCOMPARE(GetMarcItem(context, record, kind), QString());
+}
+
+void TestMarcItem::textsEndAtFieldTerminators_data()
+{
+    QTest::addColumn<QString>("fieldList");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("control field") << u"001a"_s << u"CAL 0123"_s;
+    QTest::newRow("subfield") << u"200h"_s << u"第一卷"_s;
+    QTest::newRow("whole field") << u"210"_s << u"北京 人民出版社"_s;
+    QTest::newRow("embedded field in the last field") << u"4611200a"_s << u"全集"_s;
+}
+
+void TestMarcItem::textsEndAtFieldTerminators()
+{
+    // Kinds 1 and 3 (positions 2 and 8, here the same field list) on a record whose every
+    // directory length runs past the end of the data give what the correct record gives.
+    QFETCH(QString, fieldList);
+    QFETCH(QString, text);
+    QList<std::pair<QString, QString>> rows;
+    for (int p = 0; p <= 8; ++p)
+        rows.append({QString::number(p), fieldList});
+    MarcContext context;
+    QCOMPARE(loadIndexParameters(indexRowsForType0(rows), context.gIndexParameters), 0);
+    const FieldList fields{
+        {u"001"_s, u"CAL 0123"_s},
+        {u"200"_s, u"1 $a中国通史$h第一卷"_s},
+        {u"210"_s, u"  $a北京$c人民出版社"_s},
+        {u"461"_s, u" 0$12001 $a全集"_s},
+    };
+    const QByteArray correct = buildMarcRecord(fields);
+    QByteArray damaged = correct;
+    for (qsizetype k = 0; k < fields.size(); ++k)
+        damaged = withFieldRunningOn(damaged, k, 5000);
+    for (const QByteArray &bytes : {correct, damaged}) {
+        for (MarcRecord record : {parseMarcRecord(bytes), parseWideMarcRecord(fromGbk(bytes))}) {
+            record.marc_type = u"C"_s;
+            QCOMPARE(GetMarcItem(context, record, 1).value_or(QString()), text);
+            QCOMPARE(GetMarcItem(context, record, 3).value_or(QString()), text);
+        }
+    }
 }
 
 QTEST_GUILESS_MAIN(TestMarcItem)

@@ -4,8 +4,11 @@
 #include "marc/marcparse.h"
 #include "marcbuilder.h"
 
+#include <QFile>
 #include <QRandomGenerator>
 #include <QTest>
+
+#include <algorithm>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -53,6 +56,9 @@ private slots:
     void malformedRecordHasNoFields();
     void fieldPastTheEndIsCut_data() { addForms(); }
     void fieldPastTheEndIsCut();
+    void fieldEndsAtItsTerminator_data();
+    void fieldEndsAtItsTerminator();
+    void sampleFieldsEndAtTheirTerminators();
     void fieldCountRoundsTiesToEven_data();
     void fieldCountRoundsTiesToEven();
     void fillsHeaderTextsToTheirWidths();
@@ -171,6 +177,96 @@ void TestMarcParse::fieldPastTheEndIsCut()
     QCOMPARE(GetMarcField(record, u"210c"_s), u"人民出版社"_s);
 }
 
+// A UNIMARC book whose title field (entry 1) is followed by a field with a subfield e, which a
+// title field running on would offer as other title information.
+static const QList<TestField> TitledBook{
+    {u"001"_s, u"CAL 0123"_s},
+    {u"200"_s, u"1 $a中国通史$h第一卷"_s},
+    {u"210"_s, u"  $a北京$e北京印刷厂"_s},
+};
+
+void TestMarcParse::fieldEndsAtItsTerminator_data()
+{
+    // Each record has one directory length that runs past the field's terminator; the field
+    // must still end there, as in the correct record.
+    QTest::addColumn<Form>("form");
+    QTest::addColumn<QString>("marcType");
+    QTest::addColumn<QByteArray>("correct");
+    QTest::addColumn<QByteArray>("damaged");
+    QTest::addColumn<QString>("title");
+
+    const QList<TestField> titleLast{TitledBook[0], TitledBook[2], TitledBook[1]};
+    const QList<TestField> marc21Book{
+        {u"001"_s, u"ocm0123"_s},
+        {u"245"_s, u"10$aTitle /$cby someone."_s},
+        {u"260"_s, u"  $aPlace :$bPublisher"_s},
+    };
+    struct Shape
+    {
+        const char *name;
+        QString marcType;
+        QList<TestField> fields;
+        qsizetype entry;
+        int extra; // bytes the length runs on past the terminator
+        QString title;
+    };
+    const QList<Shape> shapes{
+        {"into the next field", u"C"_s, TitledBook, 1, 16, u"中国通史.第一卷"_s},
+        {"one byte past the terminator", u"C"_s, TitledBook, 1, 1, u"中国通史.第一卷"_s},
+        {"into the record terminator", u"C"_s, titleLast, 2, 1, u"中国通史.第一卷"_s},
+        {"past the end of the data", u"C"_s, titleLast, 2, 5000, u"中国通史.第一卷"_s},
+        {"MARC 21 into the next field", u"U"_s, marc21Book, 1, 20, u"Title /"_s},
+    };
+    for (const Shape &shape : shapes) {
+        const QByteArray correct = buildMarcRecord(shape.fields);
+        const QByteArray damaged = withFieldRunningOn(correct, shape.entry, shape.extra);
+        for (const Form form : {Form::Narrow, Form::Wide}) {
+            QTest::addRow("%s, %s", shape.name, form == Form::Narrow ? "narrow" : "wide")
+                << form << shape.marcType << correct << damaged << shape.title;
+        }
+    }
+}
+
+void TestMarcParse::fieldEndsAtItsTerminator()
+{
+    QFETCH(Form, form);
+    QFETCH(QString, marcType);
+    QFETCH(QByteArray, correct);
+    QFETCH(QByteArray, damaged);
+    QFETCH(QString, title);
+    MarcRecord record = parseIn(form, damaged);
+    MarcRecord reference = parseIn(form, correct);
+    record.marc_type = reference.marc_type = marcType;
+    QCOMPARE(record.directory.size(), reference.directory.size());
+    for (qsizetype k = 0; k < record.directory.size(); ++k)
+        QCOMPARE(record.fieldText(k), reference.fieldText(k));
+    QCOMPARE(GetMarcItem(MarcContext(), record, 0), title);
+    QCOMPARE(GetMarcItem(MarcContext(), reference, 0), title);
+}
+
+void TestMarcParse::sampleFieldsEndAtTheirTerminators()
+{
+    // A record written by others whose directory gives eleven fields, from 021 on, a length
+    // one byte too long: read by the lengths alone, each would carry its RS and the first
+    // byte of the next field.
+    QFile file(QStringLiteral(TESTDATA_DIR "/marc/ruby-marc-cp866_unimarc.marc"));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    const MarcRecord record = parseMarcRecord(bytes);
+    const QByteArray data = bytes.mid(record.leader.mid(12, 5).toInt());
+    QCOMPARE(record.directory.size(), 17);
+    int tooLong = 0;
+    for (qsizetype k = 0; k < record.directory.size(); ++k) {
+        const MarcDirEntry &entry = record.directory[k];
+        const qsizetype terminator = data.indexOf(MarcFieldEnd.toLatin1(), entry.start);
+        QVERIFY(terminator >= entry.start);
+        if (entry.start + entry.length - 1 > terminator)
+            ++tooLong;
+        QCOMPARE(record.fieldText(k), fromGbk(data.mid(entry.start, terminator - entry.start)));
+    }
+    QCOMPARE(tooLong, 11);
+}
+
 void TestMarcParse::fieldCountRoundsTiesToEven_data()
 {
     // Six fields (real base address 97) whose base address is rewritten: the count is
@@ -243,10 +339,34 @@ static bool isSane(const MarcRecord &record)
     return true;
 }
 
-static void lookEverywhere(const MarcRecord &record)
+static bool holdsSeparator(const QString &text)
 {
-    GetMarcField(record, u"200a,001,4611200a,245b, 200f,210"_s);
-    GetMarcItem(MarcContext(), record, 0);
+    return std::any_of(text.cbegin(), text.cend(), [](QChar c) {
+        return c == MarcSubfieldMark || c == MarcFieldEnd || c == MarcRecordEnd;
+    });
+}
+
+// Every kind of look-up on the record, in UNIMARC and MARC 21 tagging. False when a field
+// text holds a terminator or a value any separator: such a value would break the frame of a
+// request to the centre.
+static bool looksUpCleanly(MarcRecord record)
+{
+    for (qsizetype k = 0; k < record.directory.size(); ++k) {
+        const QString field = record.fieldText(k);
+        if (field.contains(MarcFieldEnd) || field.contains(MarcRecordEnd))
+            return false;
+    }
+    for (const QString &type : {u"C"_s, u"U"_s}) {
+        record.marc_type = type;
+        for (const QString &code :
+             {u"200a"_s, u"001a"_s, u"001"_s, u"4611200a"_s, u"245b"_s, u" 200f"_s, u"210"_s}) {
+            if (holdsSeparator(GetMarcField(record, code)))
+                return false;
+        }
+        if (holdsSeparator(GetMarcItem(MarcContext(), record, 0).value_or(QString())))
+            return false;
+    }
+    return true;
 }
 
 void TestMarcParse::survivesRandomBytes()
@@ -263,8 +383,7 @@ void TestMarcParse::survivesRandomBytes()
         const MarcRecord narrow = parseMarcRecord(bytes);
         const MarcRecord wide = parseWideMarcRecord(fromGbk(bytes));
         QVERIFY2(isSane(narrow) && isSane(wide), bytes.toHex().constData());
-        lookEverywhere(narrow);
-        lookEverywhere(wide);
+        QVERIFY2(looksUpCleanly(narrow) && looksUpCleanly(wide), bytes.toHex().constData());
     }
 }
 
@@ -285,9 +404,10 @@ void TestMarcParse::survivesDamagedRecords()
             inDataOnly = inDataOnly && at >= base;
         }
         const MarcRecord narrow = parseMarcRecord(bytes);
+        const MarcRecord wide = parseWideMarcRecord(fromGbk(bytes));
         QVERIFY(isSane(narrow));
-        QVERIFY(isSane(parseWideMarcRecord(fromGbk(bytes))));
-        lookEverywhere(narrow);
+        QVERIFY(isSane(wide));
+        QVERIFY2(looksUpCleanly(narrow) && looksUpCleanly(wide), bytes.toHex().constData());
         if (inDataOnly) {
             QCOMPARE(narrow.directory.size(), original.directory.size());
             for (qsizetype k = 0; k < narrow.directory.size(); ++k) {

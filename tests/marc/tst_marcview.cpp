@@ -298,15 +298,32 @@ static bool readsAlike(const QByteArray &bytes, bool utf8)
 
 void TestMarcView::titlesAgreeWithYaz_data()
 {
-    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("path");
     QTest::addColumn<int>("marcType");
     QTest::addColumn<bool>("utf8");
     QTest::addColumn<int>("atLeast");
-    QTest::newRow("MARC 21, ASCII") << u"pymarc-marc.dat"_s << 1 << false << 20;
+    QTest::newRow("MARC 21, ASCII") << MarcDir + u"pymarc-marc.dat"_s << 1 << false << 20;
     QTest::newRow("MARC 21, MARC-8 bytes")
-        << u"marc4j-chinese_mangled_multibyte.mrc"_s << 1 << false << 3;
+        << MarcDir + u"marc4j-chinese_mangled_multibyte.mrc"_s << 1 << false << 3;
     QTest::newRow("UNIMARC, UTF-8 Cyrillic")
-        << u"marc4s-rusmarc-utf8-galsworthy-example.iso"_s << 0 << true << 35;
+        << MarcDir + u"marc4s-rusmarc-utf8-galsworthy-example.iso"_s << 0 << true << 35;
+
+    // Title fields whose directory length runs past their terminator: into the next field, by
+    // one byte, into the record terminator. yaz ends a field at its terminator.
+    const QList<TestField> unimarc{{u"001"_s, u"CAL 0123"_s},
+                                   {u"200"_s, u"1 $aTitle$hOne"_s},
+                                   {u"210"_s, u"  $aPlace$eMaker"_s}};
+    const QList<TestField> titleLast{unimarc[0], unimarc[2], unimarc[1]};
+    const QByteArray damaged = withFieldRunningOn(buildMarcRecord(unimarc), 1, 13) +
+                               withFieldRunningOn(buildMarcRecord(unimarc), 1, 1) +
+                               withFieldRunningOn(buildMarcRecord(titleLast), 2, 1);
+    QTest::newRow("UNIMARC, lengths past the terminator")
+        << writeFile(u"long200.iso"_s, damaged) << 0 << false << 3;
+    const QList<TestField> marc21{{u"245"_s, u"10$aTitle /$cby someone."_s},
+                                  {u"260"_s, u"  $aPlace :$bPublisher"_s}};
+    QTest::newRow("MARC 21, length into the next field")
+        << writeFile(u"long245.iso"_s, withFieldRunningOn(buildMarcRecord(marc21), 0, 20)) << 1
+        << false << 1;
 }
 
 void TestMarcView::titlesAgreeWithYaz()
@@ -316,11 +333,10 @@ void TestMarcView::titlesAgreeWithYaz()
             QFAIL("yaz-marcdump is missing");
         QSKIP("yaz-marcdump is missing");
     }
-    QFETCH(QString, file);
+    QFETCH(QString, path);
     QFETCH(int, marcType);
     QFETCH(bool, utf8);
     QFETCH(int, atLeast);
-    const QString path = MarcDir + file;
     QFile input(path);
     QVERIFY(input.open(QIODevice::ReadOnly));
     const QList<QByteArray> records = input.readAll().trimmed().split('\x1d');
