@@ -5,14 +5,19 @@
 #include "statejson.h"
 #include "strchr.h"
 
+#include <QFile>
 #include <QHostAddress>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QStringList>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <functional>
 #include <httplib.h>
+#include <openssl/err.h>
+#include <string>
 #include <sys/socket.h>
 
 using namespace Qt::Literals::StringLiterals;
@@ -24,6 +29,12 @@ namespace {
 constexpr size_t kWorkerThreads = 32;
 // Short, so that stop() does not wait long for idle kept-alive connections.
 constexpr time_t kKeepAliveSeconds = 2;
+// How often a trickled reply looks whether the server stops or the peer has gone.
+constexpr std::chrono::milliseconds kTricklePollStep{20};
+// The size of the pieces an oversized reply is written in.
+constexpr size_t kOversizeChunkBytes = 64 * 1024;
+
+const char kReplyType[] = "text/plain; charset=GBK";
 
 const char kErrorPage[] = "<html><head><title>500 Internal Server Error</title></head>"
                           "<body><h1>Internal Server Error</h1>"
@@ -35,7 +46,70 @@ void setRecord(Response &response, const CentreReply &reply)
 {
     response.status = reply.httpStatus;
     const QByteArray body = replyBody(reply.record);
-    response.set_content(body.constData(), size_t(body.size()), "text/plain; charset=GBK");
+    response.set_content(body.constData(), size_t(body.size()), kReplyType);
+}
+
+// Waits for the given time in short steps; false as soon as the server stops or the peer has
+// gone, so that a slow reply holds up neither stop() nor a worker thread.
+bool waitWhileWanted(std::chrono::milliseconds wait, const std::atomic<bool> &stopping,
+                     httplib::DataSink &sink)
+{
+    const auto deadline = std::chrono::steady_clock::now() + wait;
+    for (;;) {
+        if (stopping || !sink.is_writable())
+            return false;
+        const auto left = deadline - std::chrono::steady_clock::now();
+        if (left <= left.zero())
+            return true;
+        std::this_thread::sleep_for(
+            std::min<std::chrono::steady_clock::duration>(left, kTricklePollStep));
+    }
+}
+
+// The reply with its status line and headers at once, and its body one byte every ms.
+void setTrickledRecord(Response &response, const CentreReply &reply, int ms,
+                       const std::atomic<bool> &stopping)
+{
+    response.status = reply.httpStatus;
+    const QByteArray body = replyBody(reply.record);
+    response.set_content_provider(
+        size_t(body.size()), kReplyType,
+        [body, ms, &stopping](size_t offset, size_t, httplib::DataSink &sink) {
+            return waitWhileWanted(std::chrono::milliseconds(ms), stopping, sink) &&
+                   sink.write(body.constData() + offset, 1);
+        });
+}
+
+// A body of the given size: "1", US, filler and a closing GS, made piece by piece as it is
+// sent, so that even the largest never sits in memory.
+void setOversizedRecord(Response &response, qint64 bytes, const std::atomic<bool> &stopping)
+{
+    response.status = 200;
+    const auto total = size_t(bytes);
+    response.set_content_provider(
+        total, kReplyType,
+        [total, &stopping](size_t offset, size_t length, httplib::DataSink &sink) {
+            if (stopping)
+                return false;
+            std::string chunk(std::min(length, kOversizeChunkBytes), 'x');
+            const auto place = [&](size_t position, QChar c) {
+                if (position >= offset && position - offset < chunk.size())
+                    chunk[position - offset] = char(c.unicode());
+            };
+            place(0, u'1');
+            place(1, Framing::Us);
+            place(total - 1, Framing::Gs);
+            return sink.write(chunk.data(), chunk.size());
+        });
+}
+
+// Closes the request's connection without a reply; a "-1" reply when that fails.
+void dropOrFail(const Request &request, Response &response)
+{
+    if (!dropConnection({request.local_addr, request.local_port},
+                        {request.remote_addr, request.remote_port})) {
+        setRecord(response, failureReply(500, u"未能断开连接"_s));
+    }
 }
 
 void setJson(Response &response, int status, const QJsonObject &object)
@@ -75,10 +149,36 @@ httplib::Server::Handler loopbackOnly(httplib::Server::Handler handler)
     };
 }
 
+// What OpenSSL says went wrong last, oldest first.
+QString openSslErrors()
+{
+    QStringList messages;
+    while (const unsigned long code = ERR_get_error()) {
+        char text[256];
+        ERR_error_string_n(code, text, sizeof text);
+        messages.append(QString::fromLocal8Bit(text));
+    }
+    return messages.join(u"; "_s);
+}
+
+std::unique_ptr<httplib::Server> makeHttpServer(const std::optional<TlsFiles> &tls, QString &error)
+{
+    if (!tls)
+        return std::make_unique<httplib::Server>();
+    ERR_clear_error();
+    auto server = std::make_unique<httplib::SSLServer>(QFile::encodeName(tls->certFile).constData(),
+                                                       QFile::encodeName(tls->keyFile).constData());
+    if (!server->is_valid()) {
+        error = u"the certificate %1 and the key %2 cannot be used: %3"_s.arg(
+            tls->certFile, tls->keyFile, openSslErrors());
+    }
+    return server;
+}
+
 } // namespace
 
-CentreServer::CentreServer(CentreStore &store)
-    : m_store(store), m_service(store), m_http(std::make_unique<httplib::Server>())
+CentreServer::CentreServer(CentreStore &store, const std::optional<TlsFiles> &tls)
+    : m_store(store), m_service(store), m_http(makeHttpServer(tls, m_setupError))
 {
     m_http->new_task_queue = [] { return new httplib::ThreadPool(kWorkerThreads); };
     m_http->set_keep_alive_timeout(kKeepAliveSeconds);
@@ -117,6 +217,7 @@ bool CentreServer::start()
     // Writing to a peer that has gone must fail the write, not end the process.
     std::signal(SIGPIPE, SIG_IGN);
     m_ended = false;
+    m_stopping = false;
     m_thread = std::thread([this] {
         m_http->listen_after_bind();
         m_ended = true;
@@ -129,6 +230,7 @@ bool CentreServer::start()
 
 void CentreServer::stop()
 {
+    m_stopping = true;
     m_http->stop();
     if (m_thread.joinable())
         m_thread.join();
@@ -176,10 +278,11 @@ void CentreServer::routeControl()
 void CentreServer::answerScript(const Request &request, Response &response)
 {
     const QString name = QString::fromStdString(request.matches[1].str());
+    const QByteArray target = QByteArray::fromStdString(request.target);
     const std::optional<Script> script = scriptFromName(name);
     if (!script) {
         const QString reason = u"未知的请求："_s + name;
-        m_log.add({name, {}, {}, reason});
+        m_log.add({name, {}, {}, reason, target});
         setRecord(response, failureReply(404, reason));
         return;
     }
@@ -190,20 +293,20 @@ void CentreServer::answerScript(const Request &request, Response &response)
                           : !fields               ? u"记录须以一个字符 29 结束"_s
                                                   : QString();
     if (!error.isEmpty()) {
-        m_log.add({name, {}, {}, error});
+        m_log.add({name, {}, {}, error, target});
         setRecord(response, failureReply(400, error));
         return;
     }
     const std::optional<Fault> fault = m_faults.take(*script);
-    m_log.add({name, *fields, fault ? faultKindName(fault->kind) : QString(), {}});
+    m_log.add({name, *fields, fault ? faultKindName(fault->kind) : QString(), {}, target});
     if (fault)
         applyFault(*fault, *script, *fields, request, response);
     else
         setRecord(response, m_service.answer(*script, *fields));
 }
 
-// Faults other than a delay and an inflated count answer in place of the script: the request
-// has no effect on the store.
+// Faults other than a delay, an inflated count, a trickle and a drop after the effect answer in
+// place of the script: the request has no effect on the store.
 void CentreServer::applyFault(const Fault &fault, Script script, const QStringList &fields,
                               const Request &request, Response &response)
 {
@@ -213,10 +316,20 @@ void CentreServer::applyFault(const Fault &fault, Script script, const QStringLi
         setRecord(response, m_service.answer(script, fields));
         break;
     case Fault::Kind::Drop:
-        if (!dropConnection({request.local_addr, request.local_port},
-                            {request.remote_addr, request.remote_port})) {
-            setRecord(response, failureReply(500, u"未能断开连接"_s));
-        }
+        dropOrFail(request, response);
+        break;
+    case Fault::Kind::DropAfterEffect:
+        m_service.answer(script, fields);
+        dropOrFail(request, response);
+        break;
+    case Fault::Kind::Trickle:
+        setTrickledRecord(response, m_service.answer(script, fields), fault.ms, m_stopping);
+        break;
+    case Fault::Kind::NonNumeric:
+        setRecord(response, {200, joinFields({fault.text, u"服务异常"_s})});
+        break;
+    case Fault::Kind::Oversize:
+        setOversizedRecord(response, fault.bytes, m_stopping);
         break;
     case Fault::Kind::Http500:
         response.status = 500;
@@ -229,7 +342,7 @@ void CentreServer::applyFault(const Fault &fault, Script script, const QStringLi
         setRecord(response, {200, joinFields({u"0"_s, fault.reason})});
         break;
     case Fault::Kind::Garbage:
-        response.set_content(kGarbage, sizeof kGarbage - 1, "text/plain; charset=GBK");
+        response.set_content(kGarbage, sizeof kGarbage - 1, kReplyType);
         break;
     case Fault::Kind::HugeCount: {
         CentreReply reply = m_service.answer(script, fields);

@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <memory>
+#include <optional>
 #include <thread>
 
 class CentreStore;
@@ -17,8 +18,15 @@ struct Request;
 struct Response;
 } // namespace httplib
 
-// The reference regional centre over HTTP. GET "/general/<script>.php?strChr=..." answers the
-// six scripts (replies in GBK, closed by GS; unreadable requests get "-1" and a reason with
+// The certificate chain and private key (PEM files) of a centre that serves https.
+struct TlsFiles
+{
+    QString certFile;
+    QString keyFile;
+};
+
+// The reference regional centre over HTTP or https. GET "/general/<script>.php?strChr=..." answers
+// the six scripts (replies in GBK, closed by GS; unreadable requests get "-1" and a reason with
 // HTTP 400, an unknown path 404, another method 405). For tests, and to loopback peers only
 // (403 otherwise), it offers: GET /control/health; GET /control/state (the store as JSON);
 // GET and DELETE /control/requests (the script requests received); POST /control/faults (a
@@ -26,10 +34,14 @@ struct Response;
 class CentreServer
 {
 public:
-    explicit CentreServer(CentreStore &store);
+    // Serves plain HTTP, or https with the given certificate and key.
+    explicit CentreServer(CentreStore &store, const std::optional<TlsFiles> &tls = std::nullopt);
     ~CentreServer();
     CentreServer(const CentreServer &) = delete;
     CentreServer &operator=(const CentreServer &) = delete;
+
+    // Empty, or why the server cannot serve: the certificate or key was refused.
+    QString setupError() const { return m_setupError; }
 
     FaultPlan &faults() { return m_faults; }
 
@@ -37,7 +49,8 @@ public:
     int bind(const QString &host, int port);
     // Serves on a thread of its own until stop(); false when serving could not begin.
     bool start();
-    // Stops accepting, lets the requests in progress finish, and ends serving.
+    // Stops accepting, lets the requests in progress finish (trickled and oversized replies end
+    // early, unfinished), and ends serving.
     void stop();
 
 private:
@@ -53,7 +66,9 @@ private:
     CentreService m_service;
     FaultPlan m_faults;
     RequestLog m_log;
+    QString m_setupError;
     std::unique_ptr<httplib::Server> m_http;
     std::thread m_thread;
     std::atomic<bool> m_ended = false;
+    std::atomic<bool> m_stopping = false;
 };

@@ -3,8 +3,10 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QSet>
 
+#include <algorithm>
 #include <array>
 #include <limits>
 #include <utility>
@@ -15,11 +17,16 @@ namespace {
 
 using Queues = std::map<Script, QList<Fault>>;
 
-constexpr int kMaxDelayMs = 600000;
+constexpr int kMaxWaitMs = 600000;
 constexpr qint64 kDefaultClaimedCount = 99999;
+constexpr qint64 kDefaultOversizeBytes = qint64(20) << 20;
+// "1", US and GS at the least; at most 1 GiB.
+constexpr qint64 kMinOversizeBytes = 3;
+constexpr qint64 kMaxOversizeBytes = qint64(1) << 30;
 const QString kDefaultFailReason = u"中心服务暂时不可用"_s;
+const QString kDefaultNonNumericText = u"ERROR"_s;
 
-const std::array<std::pair<Fault::Kind, QStringView>, 7> kKindNames = {{
+const std::array<std::pair<Fault::Kind, QStringView>, 11> kKindNames = {{
     {Fault::Kind::Delay, u"delay"},
     {Fault::Kind::Drop, u"drop"},
     {Fault::Kind::Http500, u"http500"},
@@ -27,6 +34,10 @@ const std::array<std::pair<Fault::Kind, QStringView>, 7> kKindNames = {{
     {Fault::Kind::Refuse, u"refuse"},
     {Fault::Kind::Garbage, u"garbage"},
     {Fault::Kind::HugeCount, u"hugeCount"},
+    {Fault::Kind::Trickle, u"trickle"},
+    {Fault::Kind::DropAfterEffect, u"dropAfterEffect"},
+    {Fault::Kind::NonNumeric, u"nonNumeric"},
+    {Fault::Kind::Oversize, u"oversize"},
 }};
 
 std::optional<Fault::Kind> kindFromName(const QString &name)
@@ -43,7 +54,12 @@ QString ownMember(Fault::Kind kind)
 {
     switch (kind) {
     case Fault::Kind::Delay:
+    case Fault::Kind::Trickle:
         return u"ms"_s;
+    case Fault::Kind::NonNumeric:
+        return u"text"_s;
+    case Fault::Kind::Oversize:
+        return u"bytes"_s;
     case Fault::Kind::Fail:
     case Fault::Kind::Refuse:
         return u"reason"_s;
@@ -71,17 +87,54 @@ bool readCount(const QJsonValue &value, Fault &fault, QString &error)
     return true;
 }
 
+// A text that a reader of the reply could take for a count: an optional sign and digits.
+bool looksLikeInteger(const QString &text)
+{
+    static const QRegularExpression integer(u"^\\s*[-+]?[0-9]+\\s*$"_s);
+    return integer.match(text).hasMatch();
+}
+
+bool hasControlCharacter(const QString &text)
+{
+    return std::any_of(text.begin(), text.end(),
+                       [](QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7F; });
+}
+
+void readMs(const QJsonValue &value, int least, Fault &fault, QString &error)
+{
+    const qint64 ms = value.toInteger(-1);
+    if (ms < least || ms > kMaxWaitMs) {
+        error = u"%1 needs \"ms\" from %2 to %3"_s.arg(faultKindName(fault.kind))
+                    .arg(least)
+                    .arg(kMaxWaitMs);
+    }
+    fault.ms = int(ms);
+}
+
 bool readOwnMember(const QJsonObject &object, Script script, Fault &fault, QString &error)
 {
     const QJsonValue value = object.value(ownMember(fault.kind));
     switch (fault.kind) {
-    case Fault::Kind::Delay: {
-        const qint64 ms = value.toInteger(-1);
-        if (ms < 0 || ms > kMaxDelayMs)
-            error = u"delay needs \"ms\" from 0 to %1"_s.arg(kMaxDelayMs);
-        fault.ms = int(ms);
+    case Fault::Kind::Delay:
+        readMs(value, 0, fault, error);
         break;
-    }
+    case Fault::Kind::Trickle:
+        readMs(value, 1, fault, error);
+        break;
+    case Fault::Kind::NonNumeric:
+        fault.text = value.toString(kDefaultNonNumericText);
+        if (!value.isUndefined() && !value.isString())
+            error = u"\"text\" must be a text"_s;
+        else if (looksLikeInteger(fault.text) || hasControlCharacter(fault.text))
+            error = u"\"text\" must be no number and hold no control characters"_s;
+        break;
+    case Fault::Kind::Oversize:
+        fault.bytes = value.isUndefined() ? kDefaultOversizeBytes : value.toInteger(-1);
+        if (fault.bytes < kMinOversizeBytes || fault.bytes > kMaxOversizeBytes) {
+            error =
+                u"\"bytes\" must be from %1 to %2"_s.arg(kMinOversizeBytes).arg(kMaxOversizeBytes);
+        }
+        break;
     case Fault::Kind::Refuse:
         fault.reason = value.toString();
         if (!value.isString())

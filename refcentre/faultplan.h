@@ -22,6 +22,10 @@ struct Fault
         Refuse,    // the reply "0" and reason
         Garbage,   // bytes that are no centre reply
         HugeCount, // a look-up reply whose count is claimedCount, entries as usual
+        Trickle,   // the usual answer and effect, the body sent one byte every ms milliseconds
+        DropAfterEffect, // the usual effect, then the connection closed without a reply
+        NonNumeric,      // a well-formed reply whose first field is text, not a number
+        Oversize,        // a reply body of bytes bytes, streamed
     };
     static constexpr int kAlways = -1;
 
@@ -29,6 +33,8 @@ struct Fault
     int ms = 0;
     QString reason;
     qint64 claimedCount = 0;
+    QString text;      // the first field of a NonNumeric reply
+    qint64 bytes = 0;  // the body size of an Oversize reply
     int remaining = 1; // requests still to meet this fault, or kAlways
 };
 
@@ -39,10 +45,12 @@ QString faultKindName(Fault::Kind kind);
 //
 // The plan is JSON: an object whose keys are script names and whose values are arrays of
 // faults, each an object with "kind" ("delay", "drop", "http500", "fail", "refuse",
-// "garbage", "hugeCount"), "count" (a positive number of requests, or "always"; default 1)
-// and the kind's own member: "ms" for delay (required, 0 to 600000), "reason" for refuse
+// "garbage", "hugeCount", "trickle", "dropAfterEffect", "nonNumeric", "oversize"), "count" (a
+// positive number of requests, or "always"; default 1) and the kind's own member: "ms" for
+// delay (required, 0 to 600000) and trickle (required, 1 to 600000), "reason" for refuse
 // (required) and fail (optional), "claimed" for hugeCount (optional, default 99999; look-ups
-// only).
+// only), "text" for nonNumeric (optional, default "ERROR"; no control characters, not an
+// integer), "bytes" for oversize (optional, default 20 MiB, 3 to 1 GiB).
 class FaultPlan
 {
 public:

@@ -17,8 +17,8 @@ std::optional<ListenAddress> parseListenAddress(const QString &text)
     return ListenAddress{host, port};
 }
 
-QString serverUrl(const QString &host, int port)
+QString serverUrl(const QString &host, int port, bool https)
 {
     const QString shownHost = host.contains(u':') ? u'[' + host + u']' : host;
-    return u"http://"_s + shownHost + u':' + QString::number(port);
+    return (https ? u"https://"_s : u"http://"_s) + shownHost + u':' + QString::number(port);
 }

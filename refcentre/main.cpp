@@ -8,6 +8,7 @@
 #include <QFile>
 
 #include <cstdio>
+#include <optional>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -35,6 +36,30 @@ bool loadFaultFile(FaultPlan &plan, const QString &path, QString &error)
     return false;
 }
 
+// The certificate and key for https when both options are given, nothing for plain HTTP; error
+// says what is wrong with them otherwise.
+std::optional<TlsFiles> readTlsOptions(const QCommandLineParser &parser,
+                                       const QCommandLineOption &certOption,
+                                       const QCommandLineOption &keyOption, QString &error)
+{
+    if (parser.isSet(certOption) != parser.isSet(keyOption)) {
+        error = u"--tls-cert and --tls-key go together"_s;
+        return std::nullopt;
+    }
+    if (!parser.isSet(certOption))
+        return std::nullopt;
+    const QString certFile = parser.value(certOption);
+    const QString keyFile = parser.value(keyOption);
+    for (const QString &path : {certFile, keyFile}) {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly)) {
+            error = path + u": "_s + file.errorString();
+            return std::nullopt;
+        }
+    }
+    return TlsFiles{certFile, keyFile};
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -54,17 +79,27 @@ int main(int argc, char *argv[])
         u":memory:"_s);
     const QCommandLineOption faultsOption(u"faults"_s, u"JSON fault plan to start with."_s,
                                           u"file"_s);
-    parser.addOptions({listenOption, dbOption, faultsOption});
+    const QCommandLineOption tlsCertOption(
+        u"tls-cert"_s, u"Serve https with this certificate chain (PEM); needs --tls-key."_s,
+        u"file"_s);
+    const QCommandLineOption tlsKeyOption(
+        u"tls-key"_s, u"The private key (PEM, unencrypted) of --tls-cert."_s, u"file"_s);
+    parser.addOptions({listenOption, dbOption, faultsOption, tlsCertOption, tlsKeyOption});
     parser.process(app);
 
     const std::optional<ListenAddress> listen = parseListenAddress(parser.value(listenOption));
     if (!listen)
         return fail(kUsageError, u"--listen takes HOST:PORT, not "_s + parser.value(listenOption));
     QString error;
+    const std::optional<TlsFiles> tls = readTlsOptions(parser, tlsCertOption, tlsKeyOption, error);
+    if (!error.isEmpty())
+        return fail(kUsageError, error);
     CentreStore store;
     if (!store.open(parser.value(dbOption), error))
         return fail(kRunError, error);
-    CentreServer server(store);
+    CentreServer server(store, tls);
+    if (!server.setupError().isEmpty())
+        return fail(kUsageError, server.setupError());
     if (parser.isSet(faultsOption) &&
         !loadFaultFile(server.faults(), parser.value(faultsOption), error)) {
         return fail(kUsageError, error);
@@ -73,7 +108,7 @@ int main(int argc, char *argv[])
     const int port = server.bind(listen->host, listen->port);
     if (port < 0 || !server.start())
         return fail(kRunError, u"cannot listen on "_s + parser.value(listenOption));
-    std::printf("%s\n", qPrintable(serverUrl(listen->host, port)));
+    std::printf("%s\n", qPrintable(serverUrl(listen->host, port, tls.has_value())));
     std::fflush(stdout);
     waitForStopSignal();
     server.stop();

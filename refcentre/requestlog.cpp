@@ -9,7 +9,8 @@ namespace {
 QJsonObject requestJson(const ReceivedRequest &request)
 {
     QJsonObject object{{u"script"_s, request.script},
-                       {u"fields"_s, QJsonArray::fromStringList(request.fields)}};
+                       {u"fields"_s, QJsonArray::fromStringList(request.fields)},
+                       {u"target"_s, QString::fromLatin1(request.target)}};
     if (!request.fault.isEmpty())
         object.insert(u"fault"_s, request.fault);
     if (!request.error.isEmpty())

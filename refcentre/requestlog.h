@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QJsonObject>
 #include <QList>
 #include <QString>
@@ -14,6 +15,7 @@ struct ReceivedRequest
     QStringList fields; // decoded, in order; empty when the request could not be read
     QString fault;      // the kind of fault it met, if any
     QString error;      // why it was rejected, if it was
+    QByteArray target;  // the request target (path and query) exactly as it came, not decoded
 };
 
 // The script requests received, oldest first, for tests to read back. It keeps the newest
@@ -25,7 +27,8 @@ public:
 
     void add(const ReceivedRequest &request);
     void clear();
-    // {"requests": [{"script", "fields", and "fault" or "error" when set}], "dropped": n}
+    // {"requests": [{"script", "fields", "target" (its bytes as Latin-1), and "fault" or "error"
+    // when set}], "dropped": n}
     QJsonObject toJson();
 
 private:

@@ -69,9 +69,17 @@ QString CentreProcess::standardError()
     return QString::fromUtf8(m_process.readAllStandardError());
 }
 
+HttpReply CentreProcess::request(const QByteArray &method, const QByteArray &target,
+                                 const QByteArray &body) const
+{
+    if (m_url.startsWith(u"https:"_s))
+        return httpsRequest(m_host, m_port, m_caFile, method, target, body);
+    return httpRequest(m_host, m_port, method, target, body);
+}
+
 HttpReply CentreProcess::get(const QByteArray &target) const
 {
-    return httpRequest(m_host, m_port, "GET", target);
+    return request("GET", target);
 }
 
 HttpReply CentreProcess::call(const QString &script, const QStringList &fields) const
@@ -82,10 +90,10 @@ HttpReply CentreProcess::call(const QString &script, const QStringList &fields) 
 QJsonObject CentreProcess::control(const QByteArray &method, const QByteArray &path,
                                    const QByteArray &body) const
 {
-    return QJsonDocument::fromJson(httpRequest(m_host, m_port, method, path, body).body).object();
+    return QJsonDocument::fromJson(request(method, path, body).body).object();
 }
 
 bool CentreProcess::setFaults(const QByteArray &plan) const
 {
-    return httpRequest(m_host, m_port, "POST", "/control/faults", plan).status == 200;
+    return request("POST", "/control/faults", plan).status == 200;
 }

@@ -9,8 +9,8 @@
 #include <QStringList>
 
 // The refcentre program run for a test: started on a free loopback port unless the arguments
-// say otherwise, talked to over HTTP, and stopped with SIGTERM. A process still running when
-// the object goes is killed.
+// say otherwise, talked to over HTTP (https when its address says so), and stopped with
+// SIGTERM. A process still running when the object goes is killed.
 class CentreProcess
 {
 public:
@@ -32,6 +32,10 @@ public:
     QString url() const { return m_url; }
     QString host() const { return m_host; }
     quint16 port() const { return m_port; }
+    qint64 processId() const { return m_process.processId(); }
+
+    // The authorities (PEM file) trusted when the centre serves https.
+    void setCaFile(const QString &caFile) { m_caFile = caFile; }
 
     HttpReply get(const QByteArray &target) const;
     HttpReply call(const QString &script, const QStringList &fields) const;
@@ -42,7 +46,11 @@ public:
     bool setFaults(const QByteArray &plan) const;
 
 private:
+    HttpReply request(const QByteArray &method, const QByteArray &target,
+                      const QByteArray &body = {}) const;
+
     QProcess m_process;
+    QString m_caFile;
     QString m_url;
     QString m_host;
     quint16 m_port = 0;

@@ -28,6 +28,8 @@ private slots:
     void encodingsDecodeAlike_data();
     void encodingsDecodeAlike();
     void requestsAreLoggedDecoded();
+    void targetIsLoggedAsReceived_data();
+    void targetIsLoggedAsReceived();
     void unfitRequestIsRejected_data();
     void unfitRequestIsRejected();
     void stateSurvivesRestart();
@@ -229,6 +231,34 @@ void TestCentreScripts::requestsAreLoggedDecoded()
 
     m_centre.control("DELETE", "/control/requests");
     QVERIFY(m_centre.control("GET", "/control/requests")[u"requests"_s].toArray().isEmpty());
+}
+
+// The log keeps each request's target byte for byte, however it was encoded and whether or not
+// it could be read.
+void TestCentreScripts::targetIsLoggedAsReceived_data()
+{
+    QTest::addColumn<QByteArray>("target");
+    QTest::addColumn<int>("status");
+    QTest::newRow("underscore encoded")
+        << QByteArray("/general/certsearch.php?strChr=CERT%5FID%1FC%2DT1%1D") << 200;
+    QTest::newRow("underscore raw, lower-case hex, plus")
+        << QByteArray("/general/certsearch.php?strChr=CERT_ID%1fC+T2%1d") << 200;
+    QTest::newRow("GBK bytes") << QByteArray("/general/redrsearch.php?strChr=1%1F%D6%D0%1D") << 200;
+    QTest::newRow("unreadable") << QByteArray("/general/certsearch.php?strChr=CERT%ZZID") << 400;
+    QTest::newRow("unknown script") << QByteArray("/general/nosuch.php?strChr=a%1D") << 404;
+}
+
+void TestCentreScripts::targetIsLoggedAsReceived()
+{
+    QFETCH(QByteArray, target);
+    QFETCH(int, status);
+    m_centre.control("DELETE", "/control/requests");
+    QCOMPARE(m_centre.get(target).status, status);
+
+    const QJsonArray requests =
+        m_centre.control("GET", "/control/requests")[u"requests"_s].toArray();
+    QCOMPARE(requests.size(), 1);
+    QCOMPARE(requests.first()[u"target"_s].toString().toLatin1(), target);
 }
 
 // Requests whose fields do not fit the script are answered "-1" with HTTP 400 and change
