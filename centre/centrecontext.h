@@ -39,6 +39,8 @@ struct CentreContext
     TransferChannel &inetGeneral;
     MarcTextSource &marc;
     DetailLogSink &detailLog;
+    // Why the last operation that reported a failure (rather than throwing) failed.
+    QString failure;
 };
 
 // The separators of centre records.

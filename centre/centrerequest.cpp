@@ -2,16 +2,35 @@
 
 #include "common/gbk.h"
 #include "common/sqlhelpers.h"
+#include "transfererror.h"
 #include "urlencode.h"
+
+#include <QRegularExpression>
 
 using namespace Qt::Literals::StringLiterals;
 
 DetailLogSink::~DetailLogSink() = default;
 MarcTextSource::~MarcTextSource() = default;
 
+namespace {
+
+QString withoutFraming(QString value)
+{
+    value.remove(US);
+    value.remove(RS);
+    value.remove(GS);
+    return value;
+}
+
+} // namespace
+
 QString centreRecord(const QStringList &fields)
 {
-    return fields.join(US) + GS;
+    QStringList values;
+    values.reserve(fields.size());
+    for (const QString &field : fields)
+        values.append(withoutFraming(field));
+    return values.join(US) + GS;
 }
 
 QString centreUrl(const CentreContext &centre, const QString &script, const QString &record)
@@ -19,11 +38,14 @@ QString centreUrl(const CentreContext &centre, const QString &script, const QStr
     return centre.params.gCentreAddr + script + UrlEncode(record);
 }
 
-std::optional<QString> sendCentreRequest(CentreContext &centre, const QString &url)
+std::optional<QString> sendCentreRequest(CentreContext &centre, const QString &url,
+                                         TransferChannel::Request kind)
 {
-    if (centre.inetGeneral.StillExecuting())
+    if (centre.inetGeneral.StillExecuting()) {
+        centre.failure = u"传输通道忙，请求未发出"_s;
         return std::nullopt;
-    return fromGbk(centre.inetGeneral.OpenURL(url)).trimmed();
+    }
+    return fromGbk(centre.inetGeneral.OpenURL(url, kind)).trimmed();
 }
 
 QString beforeGroupSeparator(QString reply)
@@ -31,10 +53,33 @@ QString beforeGroupSeparator(QString reply)
     return GetToken(reply, GS);
 }
 
-bool changeAccepted(const std::optional<QString> &reply)
+bool isCentreNumber(const QString &field)
 {
-    if (!reply)
-        return false;
-    QString record = beforeGroupSeparator(*reply);
-    return GetToken(record, US) == u"1"_s;
+    static const QRegularExpression number(u"^-?[0-9]+$"_s);
+    return number.match(field).hasMatch();
+}
+
+QString lookupRecord(const QString &reply)
+{
+    const QString record = beforeGroupSeparator(reply);
+    QString fields = record;
+    if (!isCentreNumber(GetToken(fields, US).trimmed()))
+        throw TransferError(TransferError::Cause::BadReply,
+                            u"中心应答无法识别："_s + replyExcerpt(reply));
+    return record;
+}
+
+std::optional<QString> changeRefusal(const QString &reply)
+{
+    QString record = beforeGroupSeparator(reply);
+    const QString status = GetToken(record, US);
+    if (status == u"1"_s)
+        return std::nullopt;
+    return unacceptedReply(status, reply);
+}
+
+QString unacceptedReply(const QString &status, const QString &reply)
+{
+    return (isCentreNumber(status) ? u"中心未接受："_s : u"中心应答无法识别："_s) +
+           replyExcerpt(reply);
 }

@@ -17,18 +17,33 @@ inline const QString DelRet = QStringLiteral("/general/del_ret.php?strChr=");
 inline const QString CertRegist = QStringLiteral("/general/certregist.php?strChr=");
 } // namespace CentreScript
 
-// A payload record: the fields joined by US, then GS.
+// A payload record: the fields joined by US, then GS. A framing character inside a value
+// (US, RS or GS) is removed first: it would shift or cut the record at the centre.
 QString centreRecord(const QStringList &fields);
 
 // The request URL of a script and a payload record.
 QString centreUrl(const CentreContext &centre, const QString &script, const QString &record);
 
 // Sends one request and returns the reply trimmed of blanks, or nothing when the channel is
-// busy (nothing sent). Throws TransferError when no reply arrives.
-std::optional<QString> sendCentreRequest(CentreContext &centre, const QString &url);
+// busy (nothing sent; centre.failure says so). Throws TransferError when no usable reply
+// arrives.
+std::optional<QString> sendCentreRequest(CentreContext &centre, const QString &url,
+                                         TransferChannel::Request kind);
 
 // The useful part of a reply: the text before its first GS.
 QString beforeGroupSeparator(QString reply);
 
-// Whether a change request was accepted: field 1 of the reply cut at GS is exactly "1".
-bool changeAccepted(const std::optional<QString> &reply);
+// Whether a field is a number as the centre writes one: an optional minus sign and digits.
+bool isCentreNumber(const QString &field);
+
+// The reply record of a look-up, cut at its first GS; throws TransferError (BadReply) when its
+// first field is not a number, which no well-formed look-up reply has.
+QString lookupRecord(const QString &reply);
+
+// What a change reply says: nothing when the centre accepted the change (field 1 of the reply
+// cut at GS is exactly "1"), otherwise why it did not, with what the centre answered.
+std::optional<QString> changeRefusal(const QString &reply);
+
+// Why a reply with this first field was not taken as a success: the centre's answer, or a
+// reply that is none.
+QString unacceptedReply(const QString &status, const QString &reply);

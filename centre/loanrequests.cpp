@@ -12,6 +12,19 @@ QString worker(const CentreContext &centre, const QString &number)
     return number + u'-' + centre.params.gLocalId;
 }
 
+qint16 sendChange(CentreContext &centre, const QString &script, const QString &record)
+{
+    const auto reply = sendCentreRequest(centre, centreUrl(centre, script, record),
+                                         TransferChannel::Request::Change);
+    if (!reply)
+        return -1;
+    const std::optional<QString> refusal = changeRefusal(*reply);
+    if (!refusal)
+        return 0;
+    centre.failure = *refusal;
+    return -1;
+}
+
 } // namespace
 
 qint16 UploadLend(CentreContext &centre, const SelectResult &loans, qint16 r)
@@ -35,9 +48,7 @@ qint16 UploadLend(CentreContext &centre, const SelectResult &loans, qint16 r)
         u"0"_s,
         column(14),
     });
-    const auto reply =
-        sendCentreRequest(centre, centreUrl(centre, CentreScript::ForceLend, record));
-    return changeAccepted(reply) ? 0 : -1;
+    return sendChange(centre, CentreScript::ForceLend, record);
 }
 
 qint16 UploadLendHistory(CentreContext &centre, const SelectResult &history, qint16 r)
@@ -57,9 +68,7 @@ qint16 UploadLendHistory(CentreContext &centre, const SelectResult &history, qin
     rewrite(7, texts.text3);
     rewrite(10, worker(centre, fields.value(10)));
     rewrite(12, worker(centre, fields.value(12)));
-    const auto reply =
-        sendCentreRequest(centre, centreUrl(centre, CentreScript::ForceRet, centreRecord(fields)));
-    return changeAccepted(reply) ? 0 : -1;
+    return sendChange(centre, CentreScript::ForceRet, centreRecord(fields));
 }
 
 qint16 ClearReturnedLend(CentreContext &centre, const CentreLoanTable &loans, qint16 i)
@@ -67,6 +76,5 @@ qint16 ClearReturnedLend(CentreContext &centre, const CentreLoanTable &loans, qi
     const QStringList entry = loans.value(i);
     const QString record = centreRecord({entry.value(0), entry.value(1), centre.params.gLocalId,
                                          u"SYS-"_s + centre.params.gLocalId, u"0"_s, u"0"_s});
-    const auto reply = sendCentreRequest(centre, centreUrl(centre, CentreScript::DelRet, record));
-    return changeAccepted(reply) ? 0 : -1;
+    return sendChange(centre, CentreScript::DelRet, record);
 }

@@ -30,12 +30,14 @@ QString BuildReaderRecord(CentreContext &centre, const QString &certId)
     lib.gRet = LIB_DB_Select(lib, lib.gSQL, reader);
     if (lib.gRet < 0) {
         centre.detailLog.writeDetail(u"获取中心读者信息失败："_s + lib.gErr.ErrDesc);
+        centre.failure = u"读取本地读者信息失败："_s + lib.gErr.ErrDesc;
         lib.gErr.clear(); // reported in the log; a later report must not show it again
         return {};
     }
     // A reader without a card row has nothing to register.
     if (reader.recordCount() == 0) {
         centre.detailLog.writeDetail(u"获取中心读者信息失败：读者证记录不存在，"_s + certId);
+        centre.failure = u"读者证记录不存在"_s;
         return {};
     }
     QStringList fields;
@@ -50,7 +52,8 @@ qint16 RegisterReader(CentreContext &centre, const QString &certId)
     if (record.isEmpty())
         return -1;
     const QString url = centreUrl(centre, CentreScript::CertRegist, record);
-    const std::optional<QString> reply = sendCentreRequest(centre, url);
+    const std::optional<QString> reply =
+        sendCentreRequest(centre, url, TransferChannel::Request::Change);
     if (!reply) {
         centre.detailLog.writeDetail(u"补录中心读者信息失败：网络忙，"_s + certId);
         return -1;
@@ -63,11 +66,13 @@ qint16 RegisterReader(CentreContext &centre, const QString &certId)
     case RegistrationReply::Refused:
         centre.detailLog.writeDetail(u"补录中心读者信息失败："_s + outcome.reason + u"，"_s +
                                      certId);
+        centre.failure = u"中心拒绝注册："_s + outcome.reason;
         return -1;
     case RegistrationReply::Fault:
         break;
     }
     centre.detailLog.writeDetail(u"补录中心读者信息失败：网络故障，"_s + certId);
+    centre.failure = unacceptedReply(outcome.statusField, *reply);
     return -1;
 }
 
@@ -78,9 +83,9 @@ RegistrationReply registrationReply(const QString &reply)
     const QString status = GetToken(fields, US);
     const QString reason = GetToken(fields, US);
     if (status == u"1"_s)
-        return {RegistrationReply::Accepted, {}};
+        return {RegistrationReply::Accepted, {}, status};
     // The decision reads field 1 uncut; the reason stops at GS so no separator reaches the log.
     if (status == u"0"_s)
-        return {RegistrationReply::Refused, beforeGroupSeparator(reason)};
-    return {RegistrationReply::Fault, {}};
+        return {RegistrationReply::Refused, beforeGroupSeparator(reason), status};
+    return {RegistrationReply::Fault, {}, status};
 }

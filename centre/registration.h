@@ -23,5 +23,6 @@ struct RegistrationReply
         Fault
     } status;
     QString reason;
+    QString statusField; // field 1 as the centre wrote it
 };
 RegistrationReply registrationReply(const QString &reply);

@@ -2,38 +2,131 @@
 
 #include "transfererror.h"
 
-#include <QEventLoop>
-#include <QNetworkReply>
-#include <QNetworkRequest>
 #include <QScopeGuard>
-#include <QUrl>
+
+#include <curl/curl.h>
+#include <mutex>
 
 using namespace Qt::Literals::StringLiterals;
+using Cause = TransferError::Cause;
 
 namespace {
 
-// Errors that mean the centre gave no reply; any other error still carries the centre's page.
-bool isTransportError(QNetworkReply::NetworkError error)
+// How often a waiting transfer looks at the stop request.
+constexpr int PollMs = 50;
+
+void initialiseCurlOnce()
 {
-    return error != QNetworkReply::NoError &&
-           (error < QNetworkReply::ContentAccessDenied ||
-            error == QNetworkReply::UnknownContentError ||
-            error == QNetworkReply::ProtocolUnknownError ||
-            error == QNetworkReply::ProtocolInvalidOperationError);
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+// An http or https URL with a host: the only addresses the channel fetches.
+bool isHttpUrl(const QByteArray &url)
+{
+    const QByteArray lower = url.left(8).toLower();
+    const qsizetype rest = lower.startsWith("http://") ? 7 : lower.startsWith("https://") ? 8 : -1;
+    return rest > 0 && url.size() > rest && url.at(rest) != '/' && url.at(rest) != '?';
+}
+
+Cause causeOf(CURLcode code)
+{
+    switch (code) {
+    case CURLE_URL_MALFORMAT:
+    case CURLE_UNSUPPORTED_PROTOCOL:
+        return Cause::BadAddress;
+    case CURLE_COULDNT_RESOLVE_PROXY:
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_CONNECT:
+        return Cause::Unreachable;
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_SSL_CACERT_BADFILE:
+    case CURLE_SSL_CERTPROBLEM:
+        return Cause::Certificate;
+    case CURLE_OPERATION_TIMEDOUT:
+        return Cause::Deadline;
+    case CURLE_FILESIZE_EXCEEDED:
+        return Cause::TooLarge;
+    default:
+        return Cause::Lost;
+    }
 }
 
 } // namespace
 
-TransferChannel::TransferChannel(QObject *parent) : QObject(parent)
+// One easy handle driven by a private multi handle: the multi handle keeps the kept-alive
+// connection between look-ups and lets the wait for a reply be cut short at any moment.
+struct TransferChannel::Curl
 {
-    m_manager.setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
-}
+    CURLM *multi = nullptr;
+    CURL *easy = nullptr;
+    char errorText[CURL_ERROR_SIZE] = {};
+    QByteArray body;
+    qint64 maxBody = 0;
+    bool tooLarge = false;
 
-QByteArray TransferChannel::OpenURL(const QString &url)
+    Curl()
+    {
+        initialiseCurlOnce();
+        multi = curl_multi_init();
+        easy = curl_easy_init();
+        if (!multi || !easy)
+            throw std::bad_alloc();
+        setFixedOptions();
+    }
+    ~Curl()
+    {
+        curl_easy_cleanup(easy);
+        curl_multi_cleanup(multi);
+    }
+
+    static size_t receive(char *data, size_t size, size_t count, void *user)
+    {
+        auto *self = static_cast<Curl *>(user);
+        const qint64 bytes = qint64(size * count);
+        if (self->body.size() + bytes > self->maxBody) {
+            self->tooLarge = true;
+            return 0; // ends the transfer: the rest is not read
+        }
+        self->body.append(data, bytes);
+        return size_t(bytes);
+    }
+
+    void setFixedOptions()
+    {
+        curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+        curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+        curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
+        curl_easy_setopt(easy, CURLOPT_PATH_AS_IS, 1L);
+        curl_easy_setopt(easy, CURLOPT_HTTP_VERSION, long(CURL_HTTP_VERSION_1_1));
+        curl_easy_setopt(easy, CURLOPT_USERAGENT, "cardsync");
+        curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, errorText);
+        curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Curl::receive);
+        curl_easy_setopt(easy, CURLOPT_WRITEDATA, this);
+        curl_easy_setopt(easy, CURLOPT_TCP_NODELAY, 1L);
+    }
+
+    QString detail(CURLcode code) const
+    {
+        return errorText[0] ? QString::fromLocal8Bit(errorText)
+                            : QString::fromLatin1(curl_easy_strerror(code));
+    }
+};
+
+TransferChannel::TransferChannel(QObject *parent)
+    : QObject(parent), m_curl(std::make_unique<Curl>())
+{}
+
+TransferChannel::~TransferChannel() = default;
+
+QByteArray TransferChannel::OpenURL(const QString &url, Request kind)
 {
-    const QUrl target(url, QUrl::StrictMode);
-    if (!target.isValid() || target.scheme().isEmpty() || target.host().isEmpty())
-        throw TransferError(u"not a valid centre address: "_s + url);
+    const QByteArray target = url.toUtf8();
+    if (!isHttpUrl(target))
+        throw TransferError(Cause::BadAddress, u"中心地址不是 http 或 https 地址："_s + url);
+    if (m_keepWaiting && !m_keepWaiting())
+        throw TransferError(Cause::Stopped, u"运行中止，请求未发出"_s);
 
     m_running = true;
     if (m_busy)
@@ -44,24 +137,64 @@ QByteArray TransferChannel::OpenURL(const QString &url)
             m_busy(false);
     });
 
-    QNetworkRequest request(target);
-    request.setTransferTimeout(int(m_timeout.count()));
-    QNetworkReply *reply = m_manager.get(request);
-    QEventLoop loop;
-    connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    if (!reply->isFinished())
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    Curl &curl = *m_curl;
+    CURL *easy = curl.easy;
+    const bool change = kind == Request::Change;
+    curl.body.clear();
+    curl.tooLarge = false;
+    curl.maxBody = m_maxReplyBytes;
+    curl.errorText[0] = '\0';
+    curl_easy_setopt(easy, CURLOPT_URL, target.constData());
+    curl_easy_setopt(easy, CURLOPT_FRESH_CONNECT, long(change));
+    curl_easy_setopt(easy, CURLOPT_FORBID_REUSE, long(change));
+    curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, long(m_deadline.count()));
+    curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(m_maxReplyBytes));
+    const QByteArray caFile = m_caFile.toLocal8Bit();
+    if (!caFile.isEmpty())
+        curl_easy_setopt(easy, CURLOPT_CAINFO, caFile.constData());
 
-    const QNetworkReply::NetworkError error = reply->error();
-    const QString reason = reply->errorString();
-    const bool hasStatus = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid();
-    const QByteArray body = reply->readAll();
-    reply->deleteLater();
+    curl_multi_add_handle(curl.multi, easy);
+    bool stopped = false;
+    int running = 1;
+    while (running > 0) {
+        curl_multi_perform(curl.multi, &running);
+        if (running == 0)
+            break;
+        if (m_keepWaiting && !m_keepWaiting()) {
+            stopped = true;
+            break;
+        }
+        curl_multi_poll(curl.multi, nullptr, 0, PollMs, nullptr);
+    }
+    CURLcode code = CURLE_OK;
+    int queued = 0;
+    while (const CURLMsg *message = curl_multi_info_read(curl.multi, &queued)) {
+        if (message->msg == CURLMSG_DONE && message->easy_handle == easy)
+            code = message->data.result;
+    }
+    // Removing an unfinished transfer closes its connection.
+    curl_multi_remove_handle(curl.multi, easy);
 
-    if (error == QNetworkReply::OperationCanceledError)
-        throw TransferError(
-            u"no reply from the centre within %1 s: "_s.arg(m_timeout.count() / 1000.0) + url);
-    if (isTransportError(error) || (error != QNetworkReply::NoError && !hasStatus))
-        throw TransferError(reason);
-    return body;
+    if (stopped)
+        throw TransferError(Cause::Stopped, u"运行中止，请求未完成"_s);
+    if (curl.tooLarge || code == CURLE_FILESIZE_EXCEEDED)
+        throw TransferError(Cause::TooLarge,
+                            u"中心应答超过 %1 字节，未再读取"_s.arg(m_maxReplyBytes));
+    if (code == CURLE_OPERATION_TIMEDOUT)
+        throw TransferError(Cause::Deadline,
+                            u"中心未在 %1 秒内完成应答"_s.arg(double(m_deadline.count()) / 1000));
+    if (code != CURLE_OK) {
+        const Cause cause = causeOf(code);
+        const QString what = cause == Cause::Unreachable   ? u"无法连接中心："_s
+                             : cause == Cause::Certificate ? u"中心证书未通过验证："_s
+                             : cause == Cause::BadAddress  ? u"中心地址无效："_s
+                                                          : u"连接中断，未收到完整应答："_s;
+        throw TransferError(cause, what + curl.detail(code));
+    }
+    long status = 0;
+    curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
+    if (status != 200)
+        throw TransferError(Cause::Status,
+                            u"中心返回 HTTP %1："_s.arg(status) + replyExcerpt(curl.body));
+    return curl.body;
 }

@@ -123,8 +123,11 @@ qint16 LIB_InitIniFile(LibContext &lib)
     lib.gDBName = profile.value(server, u"DSN");
     lib.gDBServer = profile.value(server, u"SERVER");
     lib.gDBUser = profile.value(server, u"UID");
+    lib.gPauseMs = profile.value(server, u"PAUSE_MS");
 
     const QString base = LIB_ProgramDir(lib);
+    const QString caFile = profile.value(server, u"CAFILE");
+    lib.gCaFile = caFile.isEmpty() ? QString() : QDir(base).absoluteFilePath(caFile);
     const QChar sep = QDir::separator();
     lib.gDirs[0] = base;
     lib.gDirs[1] = base + u"BIN"_s + sep;

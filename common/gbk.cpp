@@ -32,3 +32,8 @@ QString fromGbk(QByteArrayView bytes)
     text.chop(1);
     return text;
 }
+
+bool survivesGbk(QStringView text)
+{
+    return fromGbk(toGbk(text)) == text;
+}

@@ -16,3 +16,7 @@ QByteArray toGbk(QStringView text);
 // Bytes that do not form a GBK character (including a lead byte cut off at the end) become
 // U+FFFD; nothing is dropped silently.
 QString fromGbk(QByteArrayView bytes);
+
+// Whether the text comes back unchanged from its GBK bytes: false when a character becomes
+// "?" or vanishes. A key that does not survive would name another reader or item at the centre.
+bool survivesGbk(QStringView text);

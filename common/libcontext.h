@@ -58,6 +58,11 @@ public:
     QString gDBServer;
     QString gDBUser;
     QString gDBPassword;
+    // The centre's certificate authorities (CAFILE, made absolute against the program
+    // directory; "" for the system's) and the pause between centre requests (PAUSE_MS, as
+    // written; "" for the default).
+    QString gCaFile;
+    QString gPauseMs;
     std::array<QString, 11> gDirs;
 
     // Database session state. gSession names the open Qt SQL connection ("" before the first

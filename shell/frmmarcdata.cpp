@@ -31,13 +31,15 @@ QIcon programIcon()
 frmMarcData::frmMarcData(LibContext &lib, MarcContext &marc, const Overrides &overrides)
     : m_lib(lib), m_marc(marc), m_ui(buildMarcDataControls(this)),
       m_inetGeneral(new TransferChannel(this)), m_tmrAuto(new QTimer(this)),
-      m_runPause(overrides.runPause.value_or(RunSettings().pause))
+      m_runPause(
+          overrides.runPause.value_or(pauseSetting(lib.gPauseMs).value_or(RunSettings().pause)))
 {
     setObjectName(u"frmMarcData"_s);
     setWindowTitle(u"MaroviaVeltana通用证流通数据上载工具"_s);
     setWindowIcon(programIcon());
     m_inetGeneral->setObjectName(u"inetGeneral"_s);
     m_inetGeneral->setBusyIndicator([this](bool busy) { m_lib.presenter.setBusy(busy); });
+    m_inetGeneral->setCaFile(m_lib.gCaFile);
     m_tmrAuto->setObjectName(u"tmrAuto"_s);
     m_tmrAuto->setInterval(TimerInterval);
     m_tray = new TrayIcon(

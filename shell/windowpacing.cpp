@@ -15,3 +15,8 @@ void WindowPacing::pause(std::chrono::milliseconds duration)
     QTimer::singleShot(duration, &loop, &QEventLoop::quit);
     loop.exec(QEventLoop::ExcludeUserInputEvents);
 }
+
+void WindowPacing::whileWaiting()
+{
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}

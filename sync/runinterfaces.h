@@ -41,6 +41,8 @@ public:
     virtual void yield() = 0;
     // Blocks for the pause between centre requests.
     virtual void pause(std::chrono::milliseconds duration) = 0;
+    // Called every few tens of milliseconds while a centre request waits (the window repaints).
+    virtual void whileWaiting() {}
     // Whether the run has been asked to stop (the window or the program closing, Ctrl-C).
     virtual bool stopRequested() const = 0;
 };

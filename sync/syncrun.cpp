@@ -7,12 +7,14 @@
 #include "common/config.h"
 #include "common/database.h"
 #include "common/errorreport.h"
+#include "common/gbk.h"
 #include "common/logfile.h"
 #include "common/messages.h"
 #include "common/sqlhelpers.h"
 #include "common/sysinfo.h"
 
 #include <QDate>
+#include <QScopeGuard>
 #include <QSet>
 #include <QThread>
 
@@ -26,15 +28,12 @@ const QString Caption = u"Tessaly管理系统数据检查更新"_s;
 struct RunStopped
 {};
 
-// A centre call that got no reply counts as the failure its result would show.
-template <typename Call, typename Result>
-Result orOnTransferError(Call call, Result onError)
+// A reason as it goes into a log line: one line, no control characters from the data.
+QString reasonText(const QString &reason)
 {
-    try {
-        return call();
-    } catch (const TransferError &) {
-        return onError;
-    }
+    QString text = reason;
+    text.removeIf([](QChar c) { return c.unicode() < 32 || c.unicode() == 127; });
+    return text;
 }
 
 // The Oracle numbers of a session that is gone.
@@ -51,6 +50,15 @@ QString loanDateKey(const QString &date)
 
 } // namespace
 
+std::optional<std::chrono::milliseconds> pauseSetting(const QString &text)
+{
+    bool ok = false;
+    const int ms = text.trimmed().toInt(&ok);
+    if (!ok || ms < 0 || ms > 60000)
+        return std::nullopt;
+    return std::chrono::milliseconds(ms);
+}
+
 ProgressSink::~ProgressSink() = default;
 RunPacing::~RunPacing() = default;
 
@@ -59,6 +67,7 @@ struct SyncRun::Reader
     QString card;
     bool changed = false;
     bool failed = false;
+    QString failure; // why it failed first, for the retry list
     qint32 loans = 0;
     qint32 returns = 0;
     qint32 history = 0;
@@ -67,7 +76,7 @@ struct SyncRun::Reader
 SyncRun::SyncRun(LibContext &lib, const CentreParams &params, TransferChannel &channel,
                  MarcTextSource &marc, ProgressSink &progress, RunPacing &pacing)
     : m_lib(lib), m_params(params), m_channel(channel), m_marc(marc), m_progress(progress),
-      m_pacing(pacing), m_centre{lib, params, channel, marc, m_logs}
+      m_pacing(pacing), m_centre{lib, params, channel, marc, m_logs, {}}
 {}
 
 RunOutcome SyncRun::run(const RunSettings &settings)
@@ -81,6 +90,15 @@ RunOutcome SyncRun::run(const RunSettings &settings)
     m_progress.setRunning(true);
     m_counters = {};
     m_failedReaders = 0;
+    m_notes.clear();
+    m_retryCards.clear();
+    m_retryList.reset();
+    m_retryWriteFailed = false;
+    m_channel.setKeepWaiting([this] {
+        m_pacing.whileWaiting();
+        return !m_pacing.stopRequested();
+    });
+    const auto forgetRun = qScopeGuard([this] { m_channel.setKeepWaiting({}); });
     m_progress.setStartTime(localTime());
     if (!selectReaders(outcome)) {
         m_progress.setRunning(false);
@@ -94,7 +112,7 @@ RunOutcome SyncRun::run(const RunSettings &settings)
         for (int i = 0; i < outcome.readers; ++i) {
             yield();
             Reader reader;
-            reader.card = m_readers.text(0, i);
+            reader.card = m_cards[i];
             processReader(reader);
             finishReader(reader, i + 1);
             outcome.readersDone = i + 1;
@@ -118,7 +136,8 @@ static QString normalisedLastSync(const QString &text)
     return QDate::fromString(formatted, u"yyyy-MM-dd"_s).isValid() ? formatted : QString();
 }
 
-QString SyncRun::readerSelect() const
+// The universal-card readers the run may look at, before any date window.
+QString SyncRun::baseReaderSelect() const
 {
     QString sql = u" select cert_id from reader a "_s + u" where a.redr_type_code = "_s +
                   LIB_SQLQuote(readerTypeCode(m_params.gCardReaderType));
@@ -129,7 +148,15 @@ QString SyncRun::readerSelect() const
     else
         sql += u" and a.code02 like "_s + LIB_SQLQuote(QString(u"%-"_s + m_settings.library));
     if (!m_settings.singleReader.isEmpty())
-        return sql + u" and a.cert_id = "_s + LIB_SQLQuote(m_settings.singleReader);
+        sql += u" and a.cert_id = "_s + LIB_SQLQuote(m_settings.singleReader);
+    return sql;
+}
+
+QString SyncRun::readerSelect() const
+{
+    QString sql = baseReaderSelect();
+    if (!m_settings.singleReader.isEmpty())
+        return sql;
     const QString since = normalisedLastSync(m_settings.lastSync);
     if (!since.isEmpty()) {
         // Loan activity since the date: a loan or return in the history, or a loan made since
@@ -149,20 +176,57 @@ bool SyncRun::selectReaders(RunOutcome &outcome)
     LIB_DB_Close(m_lib);
     LIB_DB_Connect(m_lib);
     m_lib.gSQL = readerSelect();
-    m_lib.gRet = LIB_DB_Select(m_lib, m_lib.gSQL, m_readers);
+    SelectResult readers;
+    m_lib.gRet = LIB_DB_Select(m_lib, m_lib.gSQL, readers);
     if (m_lib.gRet < 0) {
         outcome.status = RunOutcome::SelectionFailed;
         if (m_settings.GAuto == 0)
             LIB_DB_ShowError(m_lib);
         return false;
     }
-    outcome.readers = m_readers.recordCount();
+    m_cards.clear();
+    for (int i = 0; i < readers.recordCount(); ++i)
+        m_cards.append(readers.text(0, i));
+    addRetryReaders();
+    outcome.readers = int(m_cards.size());
     return true;
+}
+
+// Readers that failed in an earlier run are looked at again whatever the date window. A card
+// that is no longer a universal-card reader leaves the list after an unrestricted run.
+void SyncRun::addRetryReaders()
+{
+    RetryList &list = m_retryList.emplace(m_lib);
+    const std::optional<QStringList> cards = list.available() ? list.cards() : std::nullopt;
+    m_lib.gErr.clear();
+    if (!cards) {
+        m_retryList.reset();
+        m_notes.append(u"无上载日志表 lt_up_error 或无法读取，失败读者不能记入重试名单"_s);
+        return;
+    }
+    const QSet<QString> selected(m_cards.cbegin(), m_cards.cend());
+    for (const QString &card : *cards) {
+        m_retryCards.insert(card);
+        if (selected.contains(card))
+            continue;
+        SelectResult one;
+        m_lib.gSQL = baseReaderSelect() + u" and a.cert_id = "_s + LIB_SQLQuote(card);
+        if (LIB_DB_Select(m_lib, m_lib.gSQL, one) < 0) {
+            m_lib.gErr.clear();
+            continue;
+        }
+        if (one.recordCount() > 0) {
+            m_cards.append(card);
+        } else if (!m_settings.restricted() && !m_settings.dryRun && list.remove(card)) {
+            m_notes.append(u"重试名单：已非通用证读者，移出："_s + card);
+        }
+    }
 }
 
 void SyncRun::openLogs(RunOutcome &outcome)
 {
-    m_startDate = LIB_GetSysInfo(m_lib, 1).toString();
+    m_startDateTime = LIB_GetSysInfo(m_lib, 0).toString();
+    m_startDate = m_startDateTime.left(10);
     if (!m_settings.dryRun) {
         m_logs.open(LIB_ProgramDir(m_lib), m_startDate);
         outcome.generalLog = m_logs.generalPath();
@@ -171,6 +235,8 @@ void SyncRun::openLogs(RunOutcome &outcome)
     const QString begin = LIB_GetSysInfo(m_lib, 0).toString() + u"  ==========Begin"_s;
     m_logs.writeGeneral(begin);
     m_logs.writeDetail(begin);
+    for (const QString &note : std::as_const(m_notes))
+        m_logs.writeGeneral(note);
     m_progress.setCaption(Caption + u"  ==========Begin"_s);
     m_progress.setFileName(u"待检查处理读者："_s + QString::number(outcome.readers));
 }
@@ -180,6 +246,11 @@ void SyncRun::processReader(Reader &reader)
     if (!LIB_DB_IsOpen(m_lib))
         reopenSession();
     m_progress.setStat(u"正在处理读者借阅记录……"_s);
+    if (!survivesGbk(reader.card)) {
+        fail(reader, u"读者证号无法以 GBK 发送，忽略："_s + reader.card,
+             u"证号含 GBK 无法表示的字符，发送到中心会与其他读者混同"_s);
+        return;
+    }
     if (!ensureRegistered(reader))
         return;
     if (!syncCurrentLoans(reader))
@@ -188,28 +259,48 @@ void SyncRun::processReader(Reader &reader)
     syncHistory(reader);
 }
 
+// A look-up without a usable answer fails the reader: registering a reader the centre may
+// well know would send a registration for nothing.
 bool SyncRun::ensureRegistered(Reader &reader)
 {
-    if (!centreLookup(reader.card).isEmpty())
+    const std::optional<QString> known = centreCall(std::optional<QString>(), [&] {
+        return std::optional(GetGeneral(m_centre, reader.card, u"CERT_ID"_s));
+    });
+    if (known && !known->isEmpty())
         return true;
-    if (m_settings.dryRun) {
+    if (known && m_settings.dryRun) {
         m_progress.planned(u"将注册读者："_s + reader.card);
         return true;
     }
-    const qint16 result =
-        orOnTransferError([&] { return RegisterReader(m_centre, reader.card); }, qint16(-1));
-    if (result >= 0)
-        return true;
-    fail(reader, u"获取中心读者信息失败，忽略："_s + reader.card);
-    return false;
+    if (!known ||
+        centreCall(qint16(-1), [&] { return RegisterReader(m_centre, reader.card); }) < 0) {
+        fail(reader, u"获取中心读者信息失败，忽略："_s + reader.card, m_centre.failure);
+        return false;
+    }
+    return true;
+}
+
+// Item numbers that do not survive GBK would travel as another item's: none of the reader's
+// loans of this kind is sent or cleared.
+bool SyncRun::keysSurviveGbk(Reader &reader, const SelectResult &local, const QString &what)
+{
+    for (int m = 0; m < local.recordCount(); ++m) {
+        if (!survivesGbk(local.text(0, m))) {
+            fail(reader, what + reader.card + u',' + local.text(0, m),
+                 u"册号含 GBK 无法表示的字符，发送到中心会与其他图书混同"_s);
+            return false;
+        }
+    }
+    return true;
 }
 
 bool SyncRun::syncCurrentLoans(Reader &reader)
 {
     pause();
-    const QString reply = centreLoans(reader.card, 1);
+    const QString reply =
+        centreCall(QString(), [&] { return GetGeneralInfo(m_centre, reader.card, 1); });
     if (reply.isEmpty() && !m_settings.dryRun) {
-        fail(reader, u"获取中心读者借阅信息失败，忽略："_s + reader.card);
+        fail(reader, u"获取中心读者借阅信息失败，忽略："_s + reader.card, m_centre.failure);
         return false;
     }
     const CentreLoanTable centre =
@@ -227,6 +318,8 @@ bool SyncRun::syncCurrentLoans(Reader &reader)
         m_lib.gErr.clear();
         return false;
     }
+    if (!keysSurviveGbk(reader, local, u"借阅记录册号无法以 GBK 发送，忽略："_s))
+        return false;
     uploadMissingLoans(reader, centre, local);
     clearReturnedLoans(reader, centre, local);
     return true;
@@ -245,11 +338,9 @@ void SyncRun::uploadMissingLoans(Reader &reader, const CentreLoanTable &centre,
         pause();
         const QString line =
             u"上载借阅记录："_s + reader.card + u',' + local.text(0, m) + u',' + local.text(10, m);
-        const qint16 result =
-            m_settings.dryRun
-                ? qint16(0)
-                : orOnTransferError([&] { return UploadLend(m_centre, local, qint16(m)); },
-                                    qint16(-1));
+        const qint16 result = m_settings.dryRun ? qint16(0) : centreCall(qint16(-1), [&] {
+            return UploadLend(m_centre, local, qint16(m));
+        });
         recordChange(reader, line, result);
         ++m_counters.loansUploaded;
         ++reader.loans;
@@ -269,11 +360,9 @@ void SyncRun::clearReturnedLoans(Reader &reader, const CentreLoanTable &centre,
         pause();
         const QString line = u"清理还书记录："_s + reader.card + u',' + centre[m].value(0) + u',' +
                              centre[m].value(11);
-        const qint16 result =
-            m_settings.dryRun
-                ? qint16(0)
-                : orOnTransferError([&] { return ClearReturnedLend(m_centre, centre, qint16(m)); },
-                                    qint16(-1));
+        const qint16 result = m_settings.dryRun ? qint16(0) : centreCall(qint16(-1), [&] {
+            return ClearReturnedLend(m_centre, centre, qint16(m));
+        });
         recordChange(reader, line, result);
         ++m_counters.returnsCleared;
         ++reader.returns;
@@ -282,14 +371,17 @@ void SyncRun::clearReturnedLoans(Reader &reader, const CentreLoanTable &centre,
 
 bool SyncRun::syncHistory(Reader &reader)
 {
-    if (centreLookup(reader.card).isEmpty() && !m_settings.dryRun) {
-        fail(reader, u"获取中心读者信息失败，忽略："_s + reader.card);
+    const QString known =
+        centreCall(QString(), [&] { return GetGeneral(m_centre, reader.card, u"CERT_ID"_s); });
+    if (known.isEmpty() && !m_settings.dryRun) {
+        fail(reader, u"获取中心读者信息失败，忽略："_s + reader.card, m_centre.failure);
         return false;
     }
     pause();
-    const QString reply = centreLoans(reader.card, 2);
+    const QString reply =
+        centreCall(QString(), [&] { return GetGeneralInfo(m_centre, reader.card, 2); });
     if (reply.isEmpty() && !m_settings.dryRun) {
-        fail(reader, u"获取中心读者借阅历史信息失败，忽略："_s + reader.card);
+        fail(reader, u"获取中心读者借阅历史信息失败，忽略："_s + reader.card, m_centre.failure);
         return false;
     }
     const CentreLoanTable centre =
@@ -312,6 +404,8 @@ bool SyncRun::syncHistory(Reader &reader)
         fail(reader, line);
         return false;
     }
+    if (!keysSurviveGbk(reader, local, u"借阅历史册号无法以 GBK 发送，忽略："_s))
+        return false;
     uploadMissingHistory(reader, centre, local);
     return true;
 }
@@ -329,11 +423,9 @@ void SyncRun::uploadMissingHistory(Reader &reader, const CentreLoanTable &centre
         pause();
         const QString line = u"上载借阅历史记录："_s + reader.card + u',' + local.text(0, m) +
                              u',' + local.text(11, m);
-        const qint16 result =
-            m_settings.dryRun
-                ? qint16(0)
-                : orOnTransferError([&] { return UploadLendHistory(m_centre, local, qint16(m)); },
-                                    qint16(-1));
+        const qint16 result = m_settings.dryRun ? qint16(0) : centreCall(qint16(-1), [&] {
+            return UploadLendHistory(m_centre, local, qint16(m));
+        });
         recordChange(reader, line, result);
         ++m_counters.historyUploaded;
         ++reader.history;
@@ -347,9 +439,15 @@ void SyncRun::recordChange(Reader &reader, const QString &line, qint16 result)
         m_progress.planned(u"将"_s + line);
         return;
     }
-    if (result < 0)
-        reader.failed = true;
-    m_logs.writeDetail(line + (result < 0 ? u"：失败"_s : u"：成功"_s));
+    if (result >= 0) {
+        m_logs.writeDetail(line + u"：成功"_s);
+        return;
+    }
+    m_logs.writeDetail(line + u"：失败"_s);
+    m_logs.writeDetail(u"原因："_s + reasonText(m_centre.failure));
+    reader.failed = true;
+    if (reader.failure.isEmpty())
+        reader.failure = m_centre.failure;
 }
 
 void SyncRun::finishReader(Reader &reader, int done)
@@ -358,26 +456,66 @@ void SyncRun::finishReader(Reader &reader, int done)
         ++m_counters.readersChanged;
     if (reader.failed)
         ++m_failedReaders;
-    m_progress.readerDone(localTime(), m_counters, done, m_readers.recordCount());
+    keepOnRetryList(reader);
+    m_progress.readerDone(localTime(), m_counters, done, int(m_cards.size()));
     m_logs.writeGeneral(
         u"当前处理读者："_s + reader.card + u"  上载借阅："_s + QString::number(reader.loans) +
         u"  清理还书："_s + QString::number(reader.returns) + u"  上载历史："_s +
         QString::number(reader.history) + (reader.changed ? u"  ==========Deal"_s : u""_s));
 }
 
+// A reader that failed goes on the retry list with its reason; one that went through leaves it.
+void SyncRun::keepOnRetryList(const Reader &reader)
+{
+    if (!m_retryList || m_settings.dryRun)
+        return;
+    if (reader.failed) {
+        const QString when = m_startDateTime.left(16);
+        if (!m_retryList->add(reader.card, reader.failure, when)) {
+            m_retryWriteFailed = true;
+            m_logs.writeDetail(u"记入重试名单失败："_s + reader.card + u',' +
+                               reasonText(m_lib.gErr.ErrDesc));
+            m_lib.gErr.clear();
+        }
+    } else if (m_retryCards.contains(reader.card) && !m_retryList->remove(reader.card)) {
+        m_logs.writeDetail(u"移出重试名单失败："_s + reader.card + u',' +
+                           reasonText(m_lib.gErr.ErrDesc));
+        m_lib.gErr.clear();
+    }
+}
+
+// The shared date moves on after a complete, unrestricted run in which every reader went
+// through or waits on the retry list; otherwise the general log says why it stays.
+bool SyncRun::moveLastSync(const RunOutcome &outcome)
+{
+    if (m_settings.dryRun || outcome.status != RunOutcome::Completed || m_startDate.isEmpty())
+        return false;
+    const QString kept = u"，仍为："_s + normalisedLastSync(m_settings.lastSync);
+    if (m_settings.restricted()) {
+        m_logs.writeGeneral(u"限定范围的运行不更新最后同步时间"_s + kept);
+        return false;
+    }
+    if (m_failedReaders > 0 && (!m_retryList || m_retryWriteFailed)) {
+        // Without the retry list the next run must look again at everything since the old date.
+        m_logs.writeGeneral(u"最后同步时间未更新（处理失败读者："_s +
+                            QString::number(m_failedReaders) + u"）"_s + kept);
+        return false;
+    }
+    return true;
+}
+
 void SyncRun::finish(RunOutcome &outcome)
 {
     outcome.counters = m_counters;
     outcome.failedReaders = m_failedReaders;
-    const bool advance = outcome.status == RunOutcome::Completed && m_failedReaders == 0 &&
-                         !m_settings.dryRun && !m_startDate.isEmpty();
-    if (advance) {
+    outcome.lastSyncMoved = moveLastSync(outcome);
+    if (outcome.lastSyncMoved)
         outcome.lastSync = m_startDate;
-    } else if (!m_settings.dryRun) {
-        // The next run must look again at everything since the old date.
-        m_logs.writeGeneral(u"最后同步时间未更新（处理失败读者："_s +
-                            QString::number(m_failedReaders) + u"），仍为："_s +
-                            normalisedLastSync(m_settings.lastSync));
+    if (m_retryList) {
+        outcome.retryListSize = m_retryList->size();
+        m_lib.gErr.clear();
+        if (!m_settings.dryRun && outcome.retryListSize >= 0)
+            m_logs.writeGeneral(u"重试名单读者数："_s + QString::number(outcome.retryListSize));
     }
 
     const QString end = LIB_GetSysInfo(m_lib, 0).toString() + u"  ==========End"_s;
@@ -416,23 +554,33 @@ bool SyncRun::reopenSession()
     return false;
 }
 
-QString SyncRun::centreLookup(const QString &card)
+// A centre call; a request that got no usable reply counts as the failure its result would
+// show, with the reason kept in centre.failure.
+template <typename Result, typename Call>
+Result SyncRun::centreCall(Result onError, Call call)
 {
-    return orOnTransferError([&] { return GetGeneral(m_centre, card, u"CERT_ID"_s); }, QString());
+    m_centre.failure.clear();
+    try {
+        return call();
+    } catch (const TransferError &error) {
+        m_centre.failure = error.reason();
+        return onError;
+    }
 }
 
-QString SyncRun::centreLoans(const QString &card, qint16 mode)
-{
-    return orOnTransferError([&] { return GetGeneralInfo(m_centre, card, mode); }, QString());
-}
-
-void SyncRun::fail(Reader &reader, const QString &detailLine)
+// A reader that cannot go through: its detail line, then the reason on a line of its own.
+void SyncRun::fail(Reader &reader, const QString &detailLine, const QString &reason)
 {
     reader.failed = true;
-    if (m_settings.dryRun)
+    if (reader.failure.isEmpty())
+        reader.failure = reason.isEmpty() ? detailLine : reason;
+    if (m_settings.dryRun) {
         m_progress.planned(detailLine);
-    else
-        m_logs.writeDetail(detailLine);
+        return;
+    }
+    m_logs.writeDetail(detailLine);
+    if (!reason.isEmpty())
+        m_logs.writeDetail(u"原因："_s + reasonText(reason));
 }
 
 void SyncRun::yield()

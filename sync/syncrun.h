@@ -2,12 +2,20 @@
 
 #include "centre/centrecontext.h"
 #include "centre/loanrequests.h"
+#include "retrylist.h"
 #include "runinterfaces.h"
 #include "runlogs.h"
 
+#include <QSet>
 #include <QString>
+#include <QStringList>
 
 #include <chrono>
+#include <optional>
+
+// The pause between centre requests as written in the configuration or on the command line:
+// whole milliseconds from 0 to 60000; nothing for any other text.
+std::optional<std::chrono::milliseconds> pauseSetting(const QString &text);
 
 // What a run is asked to do: the window's controls (or the headless flags) at its start.
 struct RunSettings
@@ -16,9 +24,17 @@ struct RunSettings
     bool includeCancelled = false;        // chkOut: readers whose card is cancelled too
     QString library;                      // txtLib: only this library's readers; "" all but our own
     QString lastSync;                     // txtLastSyn: only readers with loan activity since
+    bool lastSyncOverridden = false;      // lastSync is this run's own window, not the shared date
     QString singleReader;                 // only this card (and no date window)
     bool dryRun = false;                  // look-ups only: report what would be sent
     std::chrono::milliseconds pause{100}; // before each loan query and each change request
+
+    // A run restricted to one library, one reader or a date window of its own looks at part
+    // of the readers only: it never moves the shared last-synchronisation date.
+    bool restricted() const
+    {
+        return !library.isEmpty() || !singleReader.isEmpty() || lastSyncOverridden;
+    }
 };
 
 struct RunOutcome
@@ -35,9 +51,12 @@ struct RunOutcome
     int readers = 0;       // selected
     int readersDone = 0;   // processed to their end
     int failedReaders = 0; // with a failed look-up, registration, select, upload or clear-up
-    // The last-synchronisation date after the run: the server date at its start when every
-    // reader went through, otherwise the date the run started from.
+    // The last-synchronisation date after the run: the server date at its start when the run
+    // completed unrestricted and every failed reader is on the retry list (or none failed);
+    // otherwise the date the run started from.
     QString lastSync;
+    bool lastSyncMoved = false;
+    int retryListSize = -1; // readers on the retry list after the run; -1 without the list
     QString generalLog;
     QString detailLog;
 };
@@ -57,9 +76,11 @@ private:
     struct Reader;
 
     bool selectReaders(RunOutcome &outcome);
+    void addRetryReaders();
     void openLogs(RunOutcome &outcome);
     void processReader(Reader &reader);
     bool ensureRegistered(Reader &reader);
+    bool keysSurviveGbk(Reader &reader, const SelectResult &local, const QString &what);
     bool syncCurrentLoans(Reader &reader);
     bool syncHistory(Reader &reader);
     void uploadMissingLoans(Reader &reader, const CentreLoanTable &centre,
@@ -69,17 +90,20 @@ private:
     void uploadMissingHistory(Reader &reader, const CentreLoanTable &centre,
                               const SelectResult &local);
     void finishReader(Reader &reader, int done);
+    void keepOnRetryList(const Reader &reader);
     void finish(RunOutcome &outcome);
+    bool moveLastSync(const RunOutcome &outcome);
 
+    QString baseReaderSelect() const;
     QString readerSelect() const;
     qint16 selectLocal(SelectResult &rows);
     bool reopenSession();
-    QString centreLookup(const QString &card);
-    QString centreLoans(const QString &card, qint16 mode);
+    template <typename Result, typename Call>
+    Result centreCall(Result onError, Call call);
     void recordChange(Reader &reader, const QString &line, qint16 result);
     void yield();
     void pause();
-    void fail(Reader &reader, const QString &detailLine);
+    void fail(Reader &reader, const QString &detailLine, const QString &reason = {});
     QString localTime() const;
 
     LibContext &m_lib;
@@ -93,7 +117,12 @@ private:
     RunLogs m_logs;
     RunSettings m_settings;
     RunCounters m_counters;
-    SelectResult m_readers;
+    QStringList m_cards;
+    QStringList m_notes; // general-log lines of the selection, written once the logs are open
+    std::optional<RetryList> m_retryList;
+    QSet<QString> m_retryCards;
+    bool m_retryWriteFailed = false;
     QString m_startDate;
+    QString m_startDateTime;
     int m_failedReaders = 0;
 };

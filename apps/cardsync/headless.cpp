@@ -8,6 +8,7 @@
 #include "marc/marcdatabase.h"
 #include "params/cardparams.h"
 #include "sync/cataloguetexts.h"
+#include "sync/retrylist.h"
 #include "sync/savedsettings.h"
 #include "sync/syncrun.h"
 #include "terminalprogress.h"
@@ -46,6 +47,22 @@ public:
     bool stopRequested() const override { return stopSignal != 0; }
 };
 
+// The pause: --pause-ms, else PAUSE_MS of the configuration, else the default. A PAUSE_MS
+// that is no pause is reported and the default kept (a slower pace is the safe side).
+std::chrono::milliseconds pauseFor(const HeadlessOptions &options, const LibContext &lib,
+                                   QTextStream &err)
+{
+    if (options.pauseMs)
+        return pauseSetting(*options.pauseMs).value_or(RunSettings().pause);
+    if (lib.gPauseMs.isEmpty())
+        return RunSettings().pause;
+    const std::optional<std::chrono::milliseconds> pause = pauseSetting(lib.gPauseMs);
+    if (!pause)
+        err << u"配置文件中 PAUSE_MS 无效："_s << lib.gPauseMs
+            << u"（应为 0 到 60000 的整数），按默认值 100 毫秒运行"_s << Qt::endl;
+    return pause.value_or(RunSettings().pause);
+}
+
 RunSettings settingsFor(const HeadlessOptions &options, const SavedSettings &saved)
 {
     RunSettings settings;
@@ -53,9 +70,22 @@ RunSettings settingsFor(const HeadlessOptions &options, const SavedSettings &sav
     settings.includeCancelled = options.includeCancelled.value_or(saved.GOut != 0);
     settings.library = options.library.value_or(QString()).trimmed();
     settings.lastSync = options.since.value_or(saved.GAutoLast);
+    settings.lastSyncOverridden = options.since.has_value();
     settings.singleReader = options.reader;
     settings.dryRun = options.dryRun;
     return settings;
+}
+
+QString retryListText(int size)
+{
+    return size < 0 ? u"（无上载日志表 lt_up_error，失败读者不能记入重试名单）"_s
+                    : QString::number(size);
+}
+
+// Starts the library as the window does; false (reported) when it cannot.
+bool startLibrary(LibContext &lib, MarcContext &marc)
+{
+    return LIB_StartUp(lib, [&marc](LibContext &l) { return loadMarcIndexParameters(l, marc); });
 }
 
 void printSummary(QTextStream &out, const RunOutcome &outcome, qint64 elapsedMs)
@@ -68,6 +98,7 @@ void printSummary(QTextStream &out, const RunOutcome &outcome, qint64 elapsedMs)
         << c.historyUploaded << Qt::endl;
     out << u"处理失败读者数："_s << outcome.failedReaders << u"  用时："_s
         << QString::number(elapsedMs / 1000.0, 'f', 1) << u" 秒"_s << Qt::endl;
+    out << u"重试名单读者数："_s << retryListText(outcome.retryListSize) << Qt::endl;
     if (!outcome.generalLog.isEmpty())
         out << u"日志："_s << outcome.generalLog << u"  "_s << outcome.detailLog << Qt::endl;
     out << u"最后同步时间："_s << (outcome.lastSync.isEmpty() ? u"（无）"_s : outcome.lastSync)
@@ -85,17 +116,19 @@ int runHeadless(const HeadlessOptions &options)
     LibContext lib(presenter, clock);
     lib.configFile = options.configFile;
     MarcContext marc;
-    if (!LIB_StartUp(lib, [&marc](LibContext &l) { return loadMarcIndexParameters(l, marc); }))
-        return 1;
+    if (!startLibrary(lib, marc))
+        return ExitCode::StartUpFailed;
 
     const CentreParams params = loadCentreParams(lib);
     if (!params.readerTypeValid) {
         err << u"通用证读者类型参数不是数字："_s << GetSysPara(lib, 29).toString() << Qt::endl;
-        return 1;
+        return ExitCode::StartUpFailed;
     }
 
-    const RunSettings settings = settingsFor(options, SavedSettings::load());
+    RunSettings settings = settingsFor(options, SavedSettings::load());
+    settings.pause = pauseFor(options, lib, err);
     TransferChannel channel;
+    channel.setCaFile(lib.gCaFile);
     CatalogueTexts texts(lib, marc);
     TerminalProgress progress(isatty(STDOUT_FILENO) != 0);
     ConsolePacing pacing;
@@ -106,18 +139,33 @@ int runHeadless(const HeadlessOptions &options)
     switch (outcome.status) {
     case RunOutcome::SelectionFailed:
         err << u"读者选择失败："_s << lib.gErr.ErrDesc << Qt::endl;
-        return 2;
+        return ExitCode::SelectionFailed;
     case RunOutcome::Cancelled:
         printSummary(out, outcome, progress.elapsedMs());
         err << u"运行已中止"_s << Qt::endl;
-        return 3;
+        return ExitCode::Cancelled;
     case RunOutcome::Completed:
     case RunOutcome::Declined:
         break;
     }
     printSummary(out, outcome, progress.elapsedMs());
-    // A run for one reader or a dry run does not move the date window of the next runs.
-    if (!options.dryRun && options.reader.isEmpty() && outcome.lastSync != settings.lastSync)
+    if (outcome.lastSyncMoved)
         SavedSettings::saveLastSync(outcome.lastSync);
-    return 0;
+    return outcome.failedReaders > 0 ? ExitCode::ReadersFailed : ExitCode::Completed;
+}
+
+int printRetryList(const QString &configFile)
+{
+    QTextStream out(stdout);
+    HeadlessPresenter presenter;
+    Clock clock;
+    LibContext lib(presenter, clock);
+    lib.configFile = configFile;
+    MarcContext marc;
+    if (!startLibrary(lib, marc))
+        return ExitCode::StartUpFailed;
+    RetryList list(lib);
+    const int size = list.available() ? list.size() : -1;
+    out << u"重试名单读者数："_s << retryListText(size) << Qt::endl;
+    return ExitCode::Completed;
 }

@@ -13,8 +13,20 @@ struct HeadlessOptions
     std::optional<bool> includeCancelled; // --include-cancelled
     std::optional<QString> library;       // --library CODE
     std::optional<QString> since;         // --since DATE ("" for no date window)
+    std::optional<QString> pauseMs;       // --pause-ms N
 };
 
-// Exit codes: 0 the run completed, 1 start-up failed, 2 the reader selection failed,
-// 3 the run was cancelled.
+// The exit codes of an unattended run.
+namespace ExitCode {
+constexpr int Completed = 0;       // every reader went through
+constexpr int StartUpFailed = 1;   // configuration, database or parameters
+constexpr int SelectionFailed = 2; // the reader selection failed
+constexpr int Cancelled = 3;       // Ctrl-C or a termination signal
+constexpr int ReadersFailed = 4;   // completed; the readers that failed wait on the retry list
+constexpr int BadCommandLine = 64; // wrong options or values
+} // namespace ExitCode
+
 int runHeadless(const HeadlessOptions &options);
+
+// Prints the number of readers on the retry list (cardsync --retry-list).
+int printRetryList(const QString &configFile);

@@ -2,10 +2,12 @@
 // circulation database.
 
 #include "headless.h"
+#include "sync/syncrun.h"
 #include "windowapp.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QTextStream>
 
 #include <memory>
 
@@ -31,19 +33,29 @@ struct Flags
         u"library"_s, u"With --run: only readers of this library code for this run."_s, u"CODE"_s};
     QCommandLineOption since{u"since"_s,
                              u"With --run: only readers with loan activity since DATE "
-                             u"(yyyy-mm-dd); an empty DATE means no date window."_s,
+                             u"(yyyy-mm-dd); an empty DATE means no date window. The shared "
+                             u"last-synchronisation date is not moved."_s,
                              u"DATE"_s};
+    QCommandLineOption pauseMs{u"pause-ms"_s,
+                               u"With --run: the pause before each centre query and change, in "
+                               u"milliseconds (0 to 60000; default PAUSE_MS of the configuration, "
+                               u"else 100)."_s,
+                               u"N"_s};
+    QCommandLineOption retryList{
+        u"retry-list"_s, u"Print the number of readers waiting on the retry list and exit."_s};
 };
 
 void describe(QCommandLineParser &parser, const Flags &flags)
 {
     parser.setApplicationDescription(
         u"Synchronises the library's universal-card readers and loans with the regional "
-        u"centre. Without --run the window opens.\nExit codes of --run: 0 completed, 1 "
-        u"start-up failed, 2 reader selection failed, 3 cancelled."_s);
+        u"centre. Without --run the window opens.\nExit codes of --run: 0 completed, every "
+        u"reader went through; 1 start-up failed; 2 reader selection failed; 3 cancelled; 4 "
+        u"completed, some readers failed and wait on the retry list (lt_up_error) for the next "
+        u"run; 64 bad command line."_s);
     parser.addHelpOption();
     parser.addOptions({flags.run, flags.config, flags.dryRun, flags.reader, flags.includeCancelled,
-                       flags.library, flags.since});
+                       flags.library, flags.since, flags.pauseMs, flags.retryList});
 }
 
 // Only the window needs a display: an unattended run, the help text and a usage error work
@@ -53,8 +65,8 @@ bool opensWindow(QCommandLineParser &parser, const Flags &flags, int argc, char 
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
         arguments.append(QString::fromLocal8Bit(argv[i]));
-    return parser.parse(arguments) && !parser.isSet(flags.run) && !parser.isSet(u"help"_s) &&
-           !parser.isSet(u"help-all"_s);
+    return parser.parse(arguments) && !parser.isSet(flags.run) && !parser.isSet(flags.retryList) &&
+           !parser.isSet(u"help"_s) && !parser.isSet(u"help-all"_s);
 }
 
 } // namespace
@@ -70,8 +82,15 @@ int main(int argc, char *argv[])
     QCoreApplication::setApplicationName(u"cardsync"_s);
     parser.process(*app);
 
+    if (parser.isSet(flags.retryList))
+        return printRetryList(parser.value(flags.config));
     if (!parser.isSet(flags.run))
         return runWindow(parser.value(flags.config));
+    if (parser.isSet(flags.pauseMs) && !pauseSetting(parser.value(flags.pauseMs))) {
+        QTextStream(stderr) << u"cardsync: --pause-ms takes whole milliseconds from 0 to 60000: "_s
+                            << parser.value(flags.pauseMs) << Qt::endl;
+        return ExitCode::BadCommandLine;
+    }
 
     HeadlessOptions options;
     options.configFile = parser.value(flags.config);
@@ -83,5 +102,7 @@ int main(int argc, char *argv[])
         options.library = parser.value(flags.library);
     if (parser.isSet(flags.since))
         options.since = parser.value(flags.since);
+    if (parser.isSet(flags.pauseMs))
+        options.pauseMs = parser.value(flags.pauseMs);
     return runHeadless(options);
 }

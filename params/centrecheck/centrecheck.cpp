@@ -32,10 +32,10 @@ void askCentre(LibContext &lib, const CentreParams &params, std::chrono::millise
                CentreCheck &check)
 {
     TransferChannel channel;
-    channel.setTimeout(timeout);
+    channel.setDeadline(timeout);
     NoMarcTexts marc;
     NoDetailLog detailLog;
-    CentreContext centre{lib, params, channel, marc, detailLog};
+    CentreContext centre{lib, params, channel, marc, detailLog, {}};
     try {
         GetGeneral(centre, QString(), u"CERT_ID"_s);
         check.answer = CentreCheck::Answer::Answered;

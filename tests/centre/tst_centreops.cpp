@@ -7,6 +7,7 @@
 
 #include <QElapsedTimer>
 #include <QJsonArray>
+#include <QScopeGuard>
 #include <QTcpServer>
 #include <QTest>
 #include <QTimer>
@@ -95,12 +96,12 @@ void TestCentreOps::init()
     f->centre.control("DELETE", "/control/requests");
     f->centre.control("DELETE", "/control/faults");
     detail.lines.clear();
-    channel.setTimeout(std::chrono::milliseconds(5000));
+    channel.setDeadline(std::chrono::milliseconds(5000));
 }
 
 CentreContext TestCentreOps::context()
 {
-    return CentreContext{*f->lib, f->params, channel, texts, detail};
+    return CentreContext{*f->lib, f->params, channel, texts, detail, {}};
 }
 
 QList<QStringList> TestCentreOps::receivedFields(const QString &script) const
@@ -192,16 +193,24 @@ void TestCentreOps::refusalsAndFaults()
     QVERIFY(f->centre.setFaults(R"({"certregist": [{"kind": "refuse", "reason": "证件已挂失"},
                                                    {"kind": "fail"}, {"kind": "http500"}],
                                     "force_lend": [{"kind": "fail"}, {"kind": "garbage"}],
-                                    "redrsearch": [{"kind": "fail"}]})"));
+                                    "redrsearch": [{"kind": "fail", "reason": "维护中"},
+                                                   {"kind": "nonNumeric"}]})"));
     QCOMPARE(RegisterReader(centre, u"440100200001"_s), qint16(-1));
+    QCOMPARE(centre.failure, u"中心拒绝注册：证件已挂失"_s);
     QCOMPARE(RegisterReader(centre, u"440100200001"_s), qint16(-1));
-    QCOMPARE(RegisterReader(centre, u"440100200001"_s), qint16(-1));
+    QVERIFY(centre.failure.startsWith(u"中心未接受：-1"_s));
+    // An error page is no reply at all: the registration ends with the transfer error.
+    QVERIFY_THROWS_EXCEPTION(TransferError, RegisterReader(centre, u"440100200001"_s));
     QCOMPARE(detail.lines, (QStringList{u"补录中心读者信息失败：证件已挂失，440100200001"_s,
-                                        u"补录中心读者信息失败：网络故障，440100200001"_s,
                                         u"补录中心读者信息失败：网络故障，440100200001"_s}));
     QCOMPARE(UploadLend(centre, loan, 0), qint16(-1));
+    QVERIFY(centre.failure.startsWith(u"中心未接受：-1"_s));
     QCOMPARE(UploadLend(centre, loan, 0), qint16(-1));
+    QVERIFY(centre.failure.startsWith(u"中心应答无法识别："_s));
     QCOMPARE(GetGeneralInfo(centre, u"440100200001"_s, 1), u""_s);
+    QCOMPARE(centre.failure, u"中心拒绝查询：-1 维护中"_s);
+    // A count that is no number is not "no loans".
+    QVERIFY_THROWS_EXCEPTION(TransferError, GetGeneralInfo(centre, u"440100200001"_s, 1));
 }
 
 void TestCentreOps::transferErrors()
@@ -213,21 +222,21 @@ void TestCentreOps::transferErrors()
     probe.close();
     CentreParams closed = f->params;
     closed.gCentreAddr = u"http://127.0.0.1:"_s + QString::number(closedPort);
-    CentreContext centre{*f->lib, closed, channel, texts, detail};
+    CentreContext centre{*f->lib, closed, channel, texts, detail, {}};
     QVERIFY_THROWS_EXCEPTION(TransferError, GetGeneral(centre, u"x"_s, u"CERT_ID"_s));
 
-    // A centre that answers later than the time-out, and one that drops every connection (a
-    // request on a reused connection is sent once more by the network layer).
+    // A centre that answers later than the deadline, and one that drops every connection.
     CentreContext live = context();
-    channel.setTimeout(std::chrono::milliseconds(300));
+    channel.setDeadline(std::chrono::milliseconds(300));
     QVERIFY(f->centre.setFaults(R"({"certsearch": [{"kind": "delay", "ms": 3000}],
                                     "force_lend": [{"kind": "drop", "count": "always"}]})"));
     QVERIFY_THROWS_EXCEPTION(TransferError, GetGeneral(live, u"x"_s, u"CERT_ID"_s));
-    channel.setTimeout(std::chrono::milliseconds(5000));
+    channel.setDeadline(std::chrono::milliseconds(5000));
     QVERIFY_THROWS_EXCEPTION(TransferError, UploadLend(live, loan, 0));
-    // An error page is a reply, judged by its first field.
+    QCOMPARE(receivedFields(u"force_lend"_s).size(), 1);
+    // An error page is no reply.
     QVERIFY(f->centre.setFaults(R"({"force_lend": [{"kind": "http500"}]})"));
-    QCOMPARE(UploadLend(live, loan, 0), qint16(-1));
+    QVERIFY_THROWS_EXCEPTION(TransferError, UploadLend(live, loan, 0));
 }
 
 void TestCentreOps::busyChannelSendsNothing()
@@ -236,6 +245,11 @@ void TestCentreOps::busyChannelSendsNothing()
     QVERIFY(f->centre.setFaults(R"({"certsearch": [{"kind": "delay", "ms": 500}]})"));
     QString nested = u"not called"_s;
     qint16 nestedUpload = 1;
+    channel.setKeepWaiting([] {
+        QCoreApplication::processEvents();
+        return true;
+    });
+    const auto quiet = qScopeGuard([this] { channel.setKeepWaiting({}); });
     QTimer::singleShot(100, this, [&] {
         QVERIFY(channel.StillExecuting());
         nested = GetGeneralInfo(centre, u"440100200001"_s, 1);

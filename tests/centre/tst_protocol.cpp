@@ -1,6 +1,7 @@
 #include "centre/centrerequest.h"
 #include "centre/lookups.h"
 #include "centre/registration.h"
+#include "centre/transfererror.h"
 #include "centre/urlencode.h"
 
 #include <QTest>
@@ -21,6 +22,8 @@ private slots:
     void generalReplies();
     void changeReplies_data();
     void changeReplies();
+    void recordsCarryNoFramingInsideValues_data();
+    void recordsCarryNoFramingInsideValues();
     void registrationReplies_data();
     void registrationReplies();
 };
@@ -50,10 +53,36 @@ void TestProtocol::encodes()
     QCOMPARE(UrlEncode(text), encoded);
 }
 
+namespace {
+
+// A reply whose first field is not a number cannot be read: the look-up throws.
+const QString Unreadable = u"(unreadable)"_s;
+
+template <typename Answer>
+QString answerOrUnreadable(Answer answer, const QString &reply)
+{
+    try {
+        return answer(reply);
+    } catch (const TransferError &error) {
+        return error.cause() == TransferError::Cause::BadReply ? Unreadable : error.reason();
+    }
+}
+
+void addUnreadableReplies()
+{
+    QTest::newRow("empty") << u""_s << Unreadable;
+    QTest::newRow("error page") << u"<html><body>500</body></html>"_s << Unreadable;
+    QTest::newRow("word first") << u"ERROR\x1f服务异常\x1d"_s << Unreadable;
+    QTest::newRow("number with text") << u"2x\x1fa\x1d"_s << Unreadable;
+}
+
+} // namespace
+
 void TestProtocol::generalInfoReplies_data()
 {
     QTest::addColumn<QString>("reply");
     QTest::addColumn<QString>("answer");
+    addUnreadableReplies();
     QTest::newRow("failure") << u"-1\x1fx\x1d"_s << u""_s;
     QTest::newRow("trimmed, cut at GS") << u" 2\x1fx\x1f"
                                            u"e1\x1e"
@@ -61,7 +90,6 @@ void TestProtocol::generalInfoReplies_data()
                                         << u"2\x1fx\x1f"
                                            u"e1\x1e"
                                            u"e2"_s;
-    QTest::newRow("empty") << u""_s << u""_s;
     QTest::newRow("no GS") << u"0\x1fx"_s << u"0\x1fx"_s;
     QTest::newRow("line end after GS") << u"1\x1fx\x1f"
                                           u"e\x1d\r\n"_s
@@ -75,13 +103,14 @@ void TestProtocol::generalInfoReplies()
 {
     QFETCH(QString, reply);
     QFETCH(QString, answer);
-    QCOMPARE(generalInfoAnswer(reply), answer);
+    QCOMPARE(answerOrUnreadable(generalInfoAnswer, reply), answer);
 }
 
 void TestProtocol::generalReplies_data()
 {
     QTest::addColumn<QString>("reply");
     QTest::addColumn<QString>("answer");
+    addUnreadableReplies();
     QTest::newRow("two fields only") << u"0\x1fok\x1d"_s << u""_s;
     QTest::newRow("data after two fields") << u"0\x1fok\x1f"
                                               u"data\x1d"_s
@@ -94,38 +123,59 @@ void TestProtocol::generalReplies_data()
     QTest::newRow("-1 with data") << u"-1\x1fno\x1f"
                                      u"data"_s
                                   << u""_s;
-    QTest::newRow("empty") << u""_s << u""_s;
 }
 
 void TestProtocol::generalReplies()
 {
     QFETCH(QString, reply);
     QFETCH(QString, answer);
-    QCOMPARE(generalAnswer(reply), answer);
+    QCOMPARE(answerOrUnreadable(generalAnswer, reply), answer);
 }
 
 void TestProtocol::changeReplies_data()
 {
     QTest::addColumn<QString>("reply");
-    QTest::addColumn<bool>("accepted");
+    QTest::addColumn<QString>("refusal"); // "" when accepted
     QTest::newRow("1 and anything") << u"1\x1f"
                                        u"anything\x1d"_s
-                                    << true;
-    QTest::newRow("0 and a message") << u"0\x1fmessage"_s << false;
-    QTest::newRow("1 alone") << u"1"_s << true;
-    QTest::newRow("leading blanks") << u"   1\x1fok"_s << true;
-    QTest::newRow("-1") << u"-1"_s << false;
-    QTest::newRow("11") << u"11\x1f"_s << false;
-    QTest::newRow("empty") << u""_s << false;
-    QTest::newRow("error page") << u"<html><body>500</body></html>"_s << false;
+                                    << u""_s;
+    QTest::newRow("0 and a message") << u"0\x1fmessage"_s << u"中心未接受：0 message"_s;
+    QTest::newRow("1 alone") << u"1"_s << u""_s;
+    QTest::newRow("leading blanks") << u"   1\x1fok"_s << u""_s;
+    QTest::newRow("-1") << u"-1"_s << u"中心未接受：-1"_s;
+    QTest::newRow("11") << u"11\x1f"_s << u"中心未接受：11"_s;
+    QTest::newRow("empty") << u""_s << u"中心应答无法识别："_s;
+    QTest::newRow("error page") << u"<html><body>500</body></html>"_s
+                                << u"中心应答无法识别：<html><body>500</body></html>"_s;
+    QTest::newRow("control bytes shown as blanks")
+        << u"OK\x1b[2J\r\nFORGED"_s << u"中心应答无法识别：OK [2J  FORGED"_s;
 }
 
 void TestProtocol::changeReplies()
 {
     QFETCH(QString, reply);
-    QFETCH(bool, accepted);
-    QCOMPARE(changeAccepted(reply.trimmed()), accepted);
-    QVERIFY(!changeAccepted(std::nullopt)); // a busy channel sent nothing
+    QFETCH(QString, refusal);
+    QCOMPARE(changeRefusal(reply.trimmed()).value_or(QString()), refusal);
+}
+
+void TestProtocol::recordsCarryNoFramingInsideValues_data()
+{
+    QTest::addColumn<QStringList>("fields");
+    QTest::addColumn<QString>("record");
+    QTest::newRow("plain") << QStringList{u"1"_s, u"A12"_s}
+                           << u"1\x1f"
+                              u"A12\x1d"_s;
+    QTest::newRow("US inside a name") << QStringList{u"张\x1f三"_s, u"x"_s} << u"张三\x1fx\x1d"_s;
+    QTest::newRow("title ending in RS and GS")
+        << QStringList{u"题名\x1e\x1d"_s, u""_s} << u"题名\x1f\x1d"_s;
+    QTest::newRow("value of separators only") << QStringList{u"\x1d\x1e\x1f"_s} << u"\x1d"_s;
+}
+
+void TestProtocol::recordsCarryNoFramingInsideValues()
+{
+    QFETCH(QStringList, fields);
+    QFETCH(QString, record);
+    QCOMPARE(centreRecord(fields), record);
 }
 
 void TestProtocol::registrationReplies_data()

@@ -77,6 +77,17 @@ public:
     QList<QStringList> centreRecords(const QString &library, const QString &kind) const;
     // The cards the centre knows.
     QSet<QString> centreReaders() const;
+    // "" when the centre holds exactly this library's data of the readers a default run
+    // selects (every reader known, the open loans, the returned loans); else what differs.
+    QString centreMismatch() const;
+    // The script requests the centre received since they were last forgotten, then forgets
+    // them: each as its script name and fields.
+    QList<QStringList> takeRequests() const;
+    // Creates the upload-error table as cardsetup does; "" or the error.
+    QString createRetryTable() const;
+
+    // The readers a default run selects, as an SQL condition on reader a.
+    static const QString DefaultSelection;
 
     TestDatabase database;
     CentreProcess centre;
@@ -87,5 +98,6 @@ public:
     CentreParams params;
     RecordingProgress progress;
     TestPacing pacing;
+    std::chrono::milliseconds deadline{5000};
     QString localId;
 };
