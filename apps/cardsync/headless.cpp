@@ -88,7 +88,9 @@ bool startLibrary(LibContext &lib, MarcContext &marc)
     return LIB_StartUp(lib, [&marc](LibContext &l) { return loadMarcIndexParameters(l, marc); });
 }
 
-void printSummary(QTextStream &out, const RunOutcome &outcome, qint64 elapsedMs)
+// The summary; sharedDate is the saved last-synchronisation date the run started from.
+void printSummary(QTextStream &out, const RunOutcome &outcome, const QString &sharedDate,
+                  qint64 elapsedMs)
 {
     const RunCounters &c = outcome.counters;
     out << u"待检查处理读者："_s << outcome.readers << u"  已处理："_s << outcome.readersDone
@@ -101,8 +103,11 @@ void printSummary(QTextStream &out, const RunOutcome &outcome, qint64 elapsedMs)
     out << u"重试名单读者数："_s << retryListText(outcome.retryListSize) << Qt::endl;
     if (!outcome.generalLog.isEmpty())
         out << u"日志："_s << outcome.generalLog << u"  "_s << outcome.detailLog << Qt::endl;
-    out << u"最后同步时间："_s << (outcome.lastSync.isEmpty() ? u"（无）"_s : outcome.lastSync)
-        << Qt::endl;
+    if (outcome.lastSyncMoved)
+        out << u"最后同步时间："_s << outcome.lastSync << Qt::endl;
+    else
+        out << u"最后同步时间未更新，仍为："_s << (sharedDate.isEmpty() ? u"（无）"_s : sharedDate)
+            << Qt::endl;
 }
 
 } // namespace
@@ -125,7 +130,8 @@ int runHeadless(const HeadlessOptions &options)
         return ExitCode::StartUpFailed;
     }
 
-    RunSettings settings = settingsFor(options, SavedSettings::load());
+    const SavedSettings saved = SavedSettings::load();
+    RunSettings settings = settingsFor(options, saved);
     settings.pause = pauseFor(options, lib, err);
     TransferChannel channel;
     channel.setCaFile(lib.gCaFile);
@@ -141,14 +147,14 @@ int runHeadless(const HeadlessOptions &options)
         err << u"读者选择失败："_s << lib.gErr.ErrDesc << Qt::endl;
         return ExitCode::SelectionFailed;
     case RunOutcome::Cancelled:
-        printSummary(out, outcome, progress.elapsedMs());
+        printSummary(out, outcome, saved.GAutoLast, progress.elapsedMs());
         err << u"运行已中止"_s << Qt::endl;
         return ExitCode::Cancelled;
     case RunOutcome::Completed:
     case RunOutcome::Declined:
         break;
     }
-    printSummary(out, outcome, progress.elapsedMs());
+    printSummary(out, outcome, saved.GAutoLast, progress.elapsedMs());
     if (outcome.lastSyncMoved)
         SavedSettings::saveLastSync(outcome.lastSync);
     return outcome.failedReaders > 0 ? ExitCode::ReadersFailed : ExitCode::Completed;

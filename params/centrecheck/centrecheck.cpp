@@ -33,6 +33,7 @@ void askCentre(LibContext &lib, const CentreParams &params, std::chrono::millise
 {
     TransferChannel channel;
     channel.setDeadline(timeout);
+    channel.setCaFile(lib.gCaFile);
     NoMarcTexts marc;
     NoDetailLog detailLog;
     CentreContext centre{lib, params, channel, marc, detailLog, {}};

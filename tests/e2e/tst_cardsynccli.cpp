@@ -3,10 +3,13 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
 #include <QProcess>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <csignal>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -16,9 +19,13 @@ class TestCardsyncCli : public QObject
     Q_OBJECT
 
 private slots:
+    void init();
     void runsDryThenForReal();
     void selectionFailureWritesNoLog();
     void startUpFailure();
+    void failedReadersWaitOnTheRetryList();
+    void badPauseIsABadCommandLine();
+    void stopDuringATricklingReply();
 
 private:
     struct Result
@@ -53,6 +60,12 @@ QString TestCardsyncCli::savedLastSync() const
 {
     QSettings settings(home.filePath(u"Tessaly/cardsync.conf"_s), QSettings::IniFormat);
     return settings.value(u"Settings/GAutoLast"_s).toString();
+}
+
+// Each test starts without saved settings (no date window).
+void TestCardsyncCli::init()
+{
+    QFile::remove(home.filePath(u"Tessaly/cardsync.conf"_s));
 }
 
 void TestCardsyncCli::runsDryThenForReal()
@@ -121,6 +134,76 @@ void TestCardsyncCli::startUpFailure()
     QVERIFY(fromGbk(log.readAll()).contains(u"missing.db"_s));
 
     QCOMPARE(cardsync({u"--run"_s, u"--no-such-flag"_s}).exitCode, 1);
+}
+
+void TestCardsyncCli::failedReadersWaitOnTheRetryList()
+{
+    SyncFixture f(TestDatabase::SQLite);
+    DemoOptions options;
+    options.readers = 12;
+    QCOMPARE(f.setUp(options), u""_s);
+    QCOMPARE(f.createRetryTable(), u""_s);
+    const QString config = f.database.writeConfig();
+    const QStringList run{u"--run"_s, u"--pause-ms"_s, u"0"_s, u"--config"_s, config};
+
+    QVERIFY(f.centre.setFaults(R"({"certsearch": [{"kind": "http500", "count": 2}]})"));
+    const Result failing = cardsync(run);
+    QCOMPARE(failing.exitCode, 4);
+    QVERIFY2(failing.out.contains(u"处理失败读者数：2"_s), qPrintable(failing.out));
+    QVERIFY(failing.out.contains(u"重试名单读者数：2\n"_s));
+    QVERIFY(!savedLastSync().isEmpty()); // the two readers wait on the list, not the date
+    const Result listed = cardsync({u"--retry-list"_s, u"--config"_s, config});
+    QCOMPARE(listed.exitCode, 0);
+    QCOMPARE(listed.out, u"重试名单读者数：2\n"_s);
+
+    const Result clean = cardsync(run);
+    QCOMPARE(clean.exitCode, 0);
+    QVERIFY2(clean.out.contains(u"待检查处理读者：2"_s), qPrintable(clean.out));
+    QVERIFY(clean.out.contains(u"重试名单读者数：0\n"_s));
+    QCOMPARE(f.centreMismatch(), u""_s);
+}
+
+void TestCardsyncCli::badPauseIsABadCommandLine()
+{
+    for (const QString &pause : {u"abc"_s, u"-1"_s, u"60001"_s}) {
+        const Result result = cardsync({u"--run"_s, u"--pause-ms"_s, pause});
+        QCOMPARE(result.exitCode, 64);
+        QVERIFY2(result.err.contains(u"--pause-ms"_s), qPrintable(result.err));
+    }
+}
+
+// A reply of a few bytes, one every 15 s, would hold each request for minutes: a stop
+// request ends the run at once, with its end lines written.
+void TestCardsyncCli::stopDuringATricklingReply()
+{
+    SyncFixture f(TestDatabase::SQLite);
+    DemoOptions options;
+    options.readers = 3;
+    QCOMPARE(f.setUp(options), u""_s);
+    QVERIFY(f.centre.setFaults(R"({"certsearch": [{"kind": "trickle", "ms": 15000,
+                                                   "count": "always"}]})"));
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(u"XDG_CONFIG_HOME"_s, home.path());
+    process.setProcessEnvironment(env);
+    process.start(QStringLiteral(BINARY_DIR "/apps/cardsync/cardsync"),
+                  {u"--run"_s, u"--config"_s, f.database.writeConfig()});
+    QVERIFY(process.waitForStarted());
+    // Once the first look-up waits on the centre, ask the run to stop.
+    QTRY_VERIFY_WITH_TIMEOUT(
+        f.centre.control("GET", "/control/requests").value(u"requests"_s).toArray().size() == 1,
+        20000);
+    ::kill(pid_t(process.processId()), SIGTERM);
+    // The reply would take minutes; the run ends long before.
+    QVERIFY(process.waitForFinished(30000));
+    QCOMPARE(process.exitCode(), 3);
+    const QStringList details = QDir(f.database.folder()).entryList({u"*_detail.txt"_s});
+    QCOMPARE(details.size(), 1);
+    QFile detail(f.database.folder() + u'/' + details.first());
+    QVERIFY(detail.open(QIODevice::ReadOnly));
+    const QString text = fromGbk(detail.readAll());
+    QVERIFY2(text.endsWith(u"  ==========End\r\n"_s), qPrintable(text));
+    QVERIFY(text.contains(u"原因：运行中止，请求未完成\r\n"_s));
 }
 
 QTEST_GUILESS_MAIN(TestCardsyncCli)
