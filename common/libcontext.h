@@ -8,6 +8,7 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 
 // The last library error. ErrCode names the failing operation (1001 connect, 1002 close,
 // 1003 select, 1005 execute, 1007 log file; 0: none recorded).
@@ -93,3 +94,9 @@ public:
     MessagePresenter &presenter;
     const Clock &clock;
 };
+
+// A context for work on another thread: the same configuration, reference data, clock and
+// server-date source, another presenter, and no database session (the other thread opens its
+// own: a session is used only on the thread that opened it).
+std::unique_ptr<LibContext> LIB_ContextForThread(const LibContext &lib,
+                                                 MessagePresenter &presenter);

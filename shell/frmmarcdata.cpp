@@ -3,12 +3,12 @@
 #include "centre/transferchannel.h"
 #include "common/referencedata.h"
 #include "parametersummary.h"
-#include "sync/cataloguetexts.h"
-#include "sync/syncrun.h"
+#include "sync/runworker.h"
 #include "trayicon.h"
 
 #include <QCloseEvent>
 #include <QMouseEvent>
+#include <QPalette>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -38,19 +38,30 @@ frmMarcData::frmMarcData(LibContext &lib, MarcContext &marc, const Overrides &ov
     setWindowTitle(u"MaroviaVeltana通用证流通数据上载工具"_s);
     setWindowIcon(programIcon());
     m_inetGeneral->setObjectName(u"inetGeneral"_s);
-    m_inetGeneral->setBusyIndicator([this](bool busy) { m_lib.presenter.setBusy(busy); });
     m_inetGeneral->setCaFile(m_lib.gCaFile);
     m_tmrAuto->setObjectName(u"tmrAuto"_s);
     m_tmrAuto->setInterval(TimerInterval);
-    m_tray = new TrayIcon(
-        windowIcon(), overrides.desktopHasTray.value_or(QSystemTrayIcon::isSystemTrayAvailable()),
-        this);
+    m_tray = new TrayIcon(windowIcon(),
+                          overrides.trayAvailable ? overrides.trayAvailable
+                                                  : &QSystemTrayIcon::isSystemTrayAvailable,
+                          this);
     m_tray->setObjectName(u"trayIcon"_s);
+    ProgressSink &progress = *this;
+    m_worker = std::make_unique<RunWorker>(m_lib, m_marc, *m_inetGeneral, progress, this);
+    connect(m_worker.get(), &RunWorker::finished, this, &frmMarcData::runEnded);
     connectHandlers();
     Form_Load();
 }
 
-frmMarcData::~frmMarcData() = default;
+frmMarcData::~frmMarcData()
+{
+    m_worker.reset();
+}
+
+bool frmMarcData::isRunning() const
+{
+    return m_worker->isRunning();
+}
 
 void frmMarcData::Form_Load()
 {
@@ -70,12 +81,12 @@ void frmMarcData::connectHandlers()
     connect(m_ui.cmdImport, &QPushButton::clicked, this, &frmMarcData::cmdImport_Click);
     connect(m_ui.cmdSave, &QPushButton::clicked, this, &frmMarcData::cmdSave_Click);
     connect(m_ui.cmdExit, &QPushButton::clicked, this, &QWidget::close);
-    connect(m_ui.cmdHide, &QPushButton::clicked, this, &QWidget::hide);
-    connect(m_ui.lblStat, &ClickableLabel::clicked, this, &QWidget::hide);
+    connect(m_ui.cmdHide, &QPushButton::clicked, this, &frmMarcData::hideWindow);
+    connect(m_ui.lblStat, &ClickableLabel::clicked, this, &frmMarcData::hideWindow);
     connect(m_ui.txtLib, &QLineEdit::textChanged, this, &frmMarcData::txtLib_Change);
     connect(m_tmrAuto, &QTimer::timeout, this, &frmMarcData::tmrAuto_Timer);
     connect(m_tray, &TrayIcon::showRequested, this, &frmMarcData::popShow_Click);
-    connect(m_tray, &TrayIcon::hideRequested, this, &QWidget::hide);
+    connect(m_tray, &TrayIcon::hideRequested, this, &frmMarcData::hideWindow);
     connect(m_tray, &TrayIcon::exitRequested, this, &QWidget::close);
 }
 
@@ -101,28 +112,81 @@ SettingsControls frmMarcData::settingsControls() const
 
 void frmMarcData::cmdImport_Click()
 {
-    if (m_running)
+    startRun(false);
+}
+
+void frmMarcData::startRun(bool timed)
+{
+    if (isRunning())
         return;
-    m_running = true;
     RunSettings settings;
     settings.GAuto = m_settings.GAuto;
     settings.includeCancelled = m_ui.chkOut->isChecked();
     settings.library = m_ui.txtLib->text();
     settings.lastSync = m_ui.txtLastSyn->text();
     settings.pause = m_runPause;
-    m_pacing.reset();
+    m_runSettings = settings;
+    m_timedRun = timed;
+    // No second start while the run asks its question or selects its readers.
+    m_ui.cmdImport->setEnabled(false);
+    m_ui.cmdExit->setEnabled(false);
+    m_worker->start(m_params, settings);
+}
 
-    CatalogueTexts texts(m_lib, m_marc);
-    SyncRun run(m_lib, m_params, *m_inetGeneral, texts, *this, m_pacing);
-    const RunOutcome outcome = run.run(settings);
+void frmMarcData::runEnded(const RunOutcome &outcome)
+{
+    m_ui.cmdImport->setEnabled(true);
+    m_ui.cmdExit->setEnabled(true);
     if (outcome.status != RunOutcome::Declined) {
-        m_settings.GOut = settings.includeCancelled ? 1 : 0;
-        m_ui.txtLastSyn->setText(normalisedLastSync(outcome.lastSync));
+        m_settings.GOut = m_runSettings.includeCancelled ? 1 : 0;
+        showOutcome(outcome);
     }
-    m_running = false;
     emit runFinished();
     if (m_closeWhenRunEnds)
         close();
+}
+
+// The tooltip of the icon tells how the last run went; a timed run that failed readers or
+// could not start says so beside the icon, since nobody watched it.
+void frmMarcData::showOutcome(const RunOutcome &outcome)
+{
+    const RunCounters &c = outcome.counters;
+    const QString time = m_lib.clock.now().toString(u"yyyy-MM-dd HH:mm"_s);
+    QString last;
+    switch (outcome.status) {
+    case RunOutcome::SelectionFailed:
+        last = u"最后同步："_s + time + u"  未能开始（读者选择失败）"_s;
+        break;
+    case RunOutcome::Cancelled:
+        last = u"最后同步："_s + time + u"  已中止"_s;
+        break;
+    default:
+        last = u"最后同步："_s + time +
+               u"\n处理读者 %1，上载 %2，清理 %3，历史 %4，失败 %5"_s.arg(c.readersChanged)
+                   .arg(c.loansUploaded)
+                   .arg(c.returnsCleared)
+                   .arg(c.historyUploaded)
+                   .arg(c.readersFailed);
+        break;
+    }
+    m_tray->setToolTip(u"Tessaly管理系统数据检查更新\n"_s + last);
+    if (!m_timedRun)
+        return;
+    if (outcome.status == RunOutcome::SelectionFailed)
+        m_tray->notify(u"定时同步未能开始"_s, u"读者选择失败，详见日志。"_s);
+    else if (c.readersFailed > 0)
+        m_tray->notify(u"定时同步有失败读者"_s,
+                       u"处理失败读者：%1，下次同步时重试。"_s.arg(c.readersFailed));
+}
+
+// Without an icon in the notification area a hidden window could not be found again: it
+// goes to the task bar instead.
+void frmMarcData::hideWindow()
+{
+    if (m_tray->isAdded())
+        hide();
+    else
+        showMinimized();
 }
 
 void frmMarcData::cmdSave_Click()
@@ -135,8 +199,8 @@ void frmMarcData::cmdSave_Click()
 
 void frmMarcData::tmrAuto_Timer()
 {
-    if (m_ui.cmdImport->isEnabled() && !m_running && m_trigger.fire(m_lib.clock.now()))
-        cmdImport_Click();
+    if (m_ui.cmdImport->isEnabled() && !isRunning() && m_trigger.fire(m_lib.clock.now()))
+        startRun(true);
 }
 
 void frmMarcData::txtLib_Change()
@@ -155,10 +219,11 @@ void frmMarcData::popShow_Click()
 
 void frmMarcData::closeEvent(QCloseEvent *event)
 {
-    if (m_running) {
-        // The run stops at its next step, closes its logs, and then the window closes.
-        m_pacing.requestStop();
+    if (isRunning()) {
+        // The run stops within a moment, closes its logs, and then the window closes.
+        m_worker->requestStop();
         m_closeWhenRunEnds = true;
+        m_ui.lblStat->setText(u"正在停止同步，请稍候……"_s);
         event->ignore();
         return;
     }
@@ -199,6 +264,9 @@ void frmMarcData::setRunning(bool running)
     if (!running)
         return;
     m_ui.txtLastSyn->setText(normalisedLastSync(m_ui.txtLastSyn->text()));
+    // A new run: the progress row starts again, not from the last run's figures.
+    m_ui.lblErrNum->setText(u"0/0"_s);
+    showFailed(0);
     m_ui.prgReaders->setRange(0, 1);
     m_ui.prgReaders->setValue(0);
     m_ui.prgReaders->setFormat(u"0/0"_s);
@@ -211,7 +279,9 @@ void frmMarcData::setCaption(const QString &caption)
 
 void frmMarcData::setStartTime(const QString &time)
 {
+    // The time of the last reader starts at the start: never before it.
     m_ui.lblStartTime->setText(time);
+    m_ui.lblNowTime->setText(time);
 }
 
 void frmMarcData::setFileName(const QString &text)
@@ -237,6 +307,22 @@ void frmMarcData::readerDone(const QString &nowTime, const RunCounters &counters
     m_ui.prgReaders->setRange(0, qMax(total, 1));
     m_ui.prgReaders->setValue(done);
     m_ui.prgReaders->setFormat(progress);
+    showFailed(counters.readersFailed);
+}
+
+void frmMarcData::showFailed(qint32 readers)
+{
+    m_ui.lblFailNum->setText(QString::number(readers));
+    QPalette palette = m_ui.lblFailNum->palette();
+    palette.setColor(QPalette::WindowText,
+                     readers > 0 ? QColor(Qt::red)
+                                 : m_ui.lblErrNum->palette().color(QPalette::WindowText));
+    m_ui.lblFailNum->setPalette(palette);
+}
+
+void frmMarcData::setLastSync(const QString &date)
+{
+    m_ui.txtLastSyn->setText(normalisedLastSync(date));
 }
 
 } // namespace cardsync

@@ -8,14 +8,17 @@
 #include "settingsbinding.h"
 #include "sync/runinterfaces.h"
 #include "sync/savedsettings.h"
-#include "windowpacing.h"
+#include "sync/syncrun.h"
 
 #include <QTimer>
 #include <QWidget>
 
 #include <chrono>
+#include <functional>
+#include <memory>
 #include <optional>
 
+class RunWorker;
 class TransferChannel;
 class TrayIcon;
 
@@ -33,7 +36,7 @@ public:
     struct Overrides
     {
         std::optional<std::chrono::milliseconds> runPause; // between centre requests
-        std::optional<bool> desktopHasTray;                // instead of asking the desktop
+        std::function<bool()> trayAvailable;               // instead of asking the desktop
     };
 
     frmMarcData(LibContext &lib, MarcContext &marc, const Overrides &overrides = {});
@@ -42,6 +45,8 @@ public:
     // Shows the window, unless timed runs are on and the icon in the notification area
     // leads back to it.
     void showAtStart();
+    // Whether a run is on (on its own thread).
+    bool isRunning() const;
 
 public slots:
     // A tick of tmrAuto: starts the run when the set time has come.
@@ -62,6 +67,10 @@ private:
     void Form_Load();
     void connectHandlers();
     void cmdImport_Click();
+    void startRun(bool timed);
+    void runEnded(const RunOutcome &outcome);
+    void showOutcome(const RunOutcome &outcome);
+    void hideWindow();
     void cmdSave_Click();
     void txtLib_Change();
     void popShow_Click();
@@ -77,6 +86,8 @@ private:
     void setStat(const QString &text) override;
     void readerDone(const QString &nowTime, const RunCounters &counters, int done,
                     int total) override;
+    void setLastSync(const QString &date) override;
+    void showFailed(qint32 readers);
 
     LibContext &m_lib;
     MarcContext &m_marc;
@@ -87,11 +98,13 @@ private:
     CentreParams m_params;
     SavedSettings m_settings;
     DailyTrigger m_trigger;
-    WindowPacing m_pacing;
     std::chrono::milliseconds m_runPause;
-    bool m_running = false;
+    RunSettings m_runSettings; // of the run on, or the last one
+    bool m_timedRun = false;   // the run on was started by the timer
     bool m_closeWhenRunEnds = false;
     bool m_unloaded = false;
+    // Last: a run still on ends before anything it reports to is gone.
+    std::unique_ptr<RunWorker> m_worker;
 };
 
 } // namespace cardsync

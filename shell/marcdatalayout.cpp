@@ -1,5 +1,7 @@
 #include "marcdatalayout.h"
 
+#include "sectiontimeedit.h"
+
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
@@ -69,7 +71,7 @@ QGroupBox *settingsGroup(QWidget *window, MarcDataControls &c)
     auto *group = new QGroupBox(u"同步设置"_s, window);
     c.chkAuto = named(new QCheckBox(u"定时同步"_s, group), u"chkAuto"_s);
     c.Label1[1] = label(group, u"Label1_1"_s, u"同步定时时间："_s);
-    c.dtpAuto = named(new QTimeEdit(group), u"dtpAuto"_s);
+    c.dtpAuto = named(new SectionTimeEdit(group), u"dtpAuto"_s);
     c.dtpAuto->setDisplayFormat(u"HH:mm:ss"_s);
     c.chkOut = named(new QCheckBox(u"包含已注销读者"_s, group), u"chkOut"_s);
     c.Label2 = label(group, u"Label2"_s, u"最后同步时间："_s);
@@ -106,13 +108,16 @@ QGridLayout *counterRows(QWidget *panel, MarcDataControls &c)
     c.lblTimeUseTotal = counter(panel, u"lblTimeUseTotal"_s, u"0"_s);
     c.lblHist = counter(panel, u"lblHist"_s, u"0"_s);
     c.lblErrNum = counter(panel, u"lblErrNum"_s, u"0"_s);
+    c.lblFailInfo = label(panel, u"lblFailInfo"_s, u"处理失败读者数"_s);
+    c.lblFailNum = counter(panel, u"lblFailNum"_s, u"0"_s);
 
-    const std::array<std::pair<QLabel *, QLabel *>, 5> rows{{
+    const std::array<std::pair<QLabel *, QLabel *>, 6> rows{{
         {c.lblInfo[1], c.lblTotalNum},
         {c.lblInfo[0], c.lblTimeUsePerMarc},
         {c.lblInfo[3], c.lblTimeUseTotal},
         {c.lblInfo[2], c.lblHist},
         {c.lblInfo[4], c.lblErrNum},
+        {c.lblFailInfo, c.lblFailNum},
     }};
     auto *grid = new QGridLayout;
     grid->setHorizontalSpacing(24);

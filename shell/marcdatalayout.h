@@ -45,6 +45,8 @@ struct MarcDataControls
     ClickableLabel *lblStat;
     QLabel *lblTitle;
     QProgressBar *prgReaders; // readers done out of the selected ones
+    QLabel *lblFailInfo;      // caption of lblFailNum
+    QLabel *lblFailNum;       // readers of the run that failed, red when not 0
 };
 
 // Makes every control as a child of the window and lays them out: the parameters, the

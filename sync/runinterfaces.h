@@ -11,6 +11,7 @@ struct RunCounters
     qint32 loansUploaded = 0;   // lblTimeUsePerMarc
     qint32 returnsCleared = 0;  // lblTimeUseTotal
     qint32 historyUploaded = 0; // lblHist
+    qint32 readersFailed = 0;   // lblFailNum: readers that did not go through
 };
 
 // Where a run shows its progress: the main window, or a terminal.
@@ -29,6 +30,9 @@ public:
                             int total) = 0;
     // A line of a dry run: what would be sent.
     virtual void planned(const QString &line) { Q_UNUSED(line); }
+    // The last-synchronisation date after a completed run (txtLastSyn), before any closing
+    // message.
+    virtual void setLastSync(const QString &date) { Q_UNUSED(date); }
 };
 
 // How a run gives way to the rest of the program: the event-loop yield, the pause between
@@ -41,8 +45,6 @@ public:
     virtual void yield() = 0;
     // Blocks for the pause between centre requests.
     virtual void pause(std::chrono::milliseconds duration) = 0;
-    // Called every few tens of milliseconds while a centre request waits (the window repaints).
-    virtual void whileWaiting() {}
     // Whether the run has been asked to stop (the window or the program closing, Ctrl-C).
     virtual bool stopRequested() const = 0;
 };

@@ -60,6 +60,18 @@ std::optional<std::chrono::milliseconds> pauseSetting(const QString &text)
 }
 
 ProgressSink::~ProgressSink() = default;
+
+// The closing message of a run started by hand: the catalogue's notice, and a warning that
+// says how many readers failed and what happens to them.
+static QString closingMessage(const LibContext &lib, const RunOutcome &outcome)
+{
+    if (outcome.failedReaders == 0)
+        return u"ICM300"_s;
+    const QString next = outcome.retryListSize >= 0 ? u"，已记入重试名单，下次同步时重试。"_s
+                                                    : u"，下次同步时重新检查。"_s;
+    return u"W"_s + LIB_GetMsg(lib, u"ICM300"_s) + u"\r\n处理失败读者："_s +
+           QString::number(outcome.failedReaders) + next;
+}
 RunPacing::~RunPacing() = default;
 
 struct SyncRun::Reader
@@ -89,15 +101,11 @@ RunOutcome SyncRun::run(const RunSettings &settings)
 
     m_progress.setRunning(true);
     m_counters = {};
-    m_failedReaders = 0;
     m_notes.clear();
     m_retryCards.clear();
     m_retryList.reset();
     m_retryWriteFailed = false;
-    m_channel.setKeepWaiting([this] {
-        m_pacing.whileWaiting();
-        return !m_pacing.stopRequested();
-    });
+    m_channel.setKeepWaiting([this] { return !m_pacing.stopRequested(); });
     const auto forgetRun = qScopeGuard([this] { m_channel.setKeepWaiting({}); });
     m_progress.setStartTime(localTime());
     if (!selectReaders(outcome)) {
@@ -455,7 +463,7 @@ void SyncRun::finishReader(Reader &reader, int done)
     if (reader.changed)
         ++m_counters.readersChanged;
     if (reader.failed)
-        ++m_failedReaders;
+        ++m_counters.readersFailed;
     keepOnRetryList(reader);
     m_progress.readerDone(localTime(), m_counters, done, int(m_cards.size()));
     m_logs.writeGeneral(
@@ -495,10 +503,10 @@ bool SyncRun::moveLastSync(const RunOutcome &outcome)
         m_logs.writeGeneral(u"限定范围的运行不更新最后同步时间"_s + kept);
         return false;
     }
-    if (m_failedReaders > 0 && (!m_retryList || m_retryWriteFailed)) {
+    if (m_counters.readersFailed > 0 && (!m_retryList || m_retryWriteFailed)) {
         // Without the retry list the next run must look again at everything since the old date.
         m_logs.writeGeneral(u"最后同步时间未更新（处理失败读者："_s +
-                            QString::number(m_failedReaders) + u"）"_s + kept);
+                            QString::number(m_counters.readersFailed) + u"）"_s + kept);
         return false;
     }
     return true;
@@ -507,7 +515,7 @@ bool SyncRun::moveLastSync(const RunOutcome &outcome)
 void SyncRun::finish(RunOutcome &outcome)
 {
     outcome.counters = m_counters;
-    outcome.failedReaders = m_failedReaders;
+    outcome.failedReaders = m_counters.readersFailed;
     outcome.lastSyncMoved = moveLastSync(outcome);
     if (outcome.lastSyncMoved)
         outcome.lastSync = m_startDate;
@@ -523,8 +531,10 @@ void SyncRun::finish(RunOutcome &outcome)
     m_logs.writeDetail(end);
     m_logs.close();
 
+    if (outcome.status == RunOutcome::Completed)
+        m_progress.setLastSync(outcome.lastSync);
     if (m_settings.GAuto == 0 && outcome.status == RunOutcome::Completed)
-        LIB_MsgBox(m_lib, u"ICM300"_s);
+        LIB_MsgBox(m_lib, closingMessage(m_lib, outcome));
     m_progress.setRunning(false);
     m_progress.setCaption(Caption + u"  ==========End"_s);
 }

@@ -61,6 +61,8 @@ struct RunOutcome
     QString detailLog;
 };
 
+Q_DECLARE_METATYPE(RunOutcome)
+
 // The synchronisation of the library's universal-card readers with the centre: for each
 // reader, register the card when the centre lacks it, upload missing current loans, clear
 // loans returned here, upload missing returned loans. Every centre action is logged.
@@ -124,5 +126,4 @@ private:
     bool m_retryWriteFailed = false;
     QString m_startDate;
     QString m_startDateTime;
-    int m_failedReaders = 0;
 };

@@ -3,6 +3,7 @@
 #include "common/clock.h"
 #include "common/errorreport.h"
 #include "common/ui/messageboxpresenter.h"
+#include "common/ui/qttranslations.h"
 #include "shell/shellmain.h"
 
 #include <QApplication>
@@ -13,6 +14,7 @@ using namespace Qt::Literals::StringLiterals;
 
 int runWindow(const QString &configFile)
 {
+    installQtTranslations();
     MessageBoxPresenter presenter;
     Clock clock;
     LibContext lib(presenter, clock);

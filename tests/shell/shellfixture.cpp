@@ -38,8 +38,14 @@ QString SettingsSandbox::stored(const QString &key) const
 std::unique_ptr<cardsync::frmMarcData> openWindow(LibContext &lib, MarcContext &marc,
                                                   bool desktopHasTray)
 {
+    return openWindow(lib, marc, [desktopHasTray] { return desktopHasTray; });
+}
+
+std::unique_ptr<cardsync::frmMarcData> openWindow(LibContext &lib, MarcContext &marc,
+                                                  std::function<bool()> trayAvailable)
+{
     cardsync::frmMarcData::Overrides overrides;
     overrides.runPause = std::chrono::milliseconds(0);
-    overrides.desktopHasTray = desktopHasTray;
+    overrides.trayAvailable = std::move(trayAvailable);
     return std::make_unique<cardsync::frmMarcData>(lib, marc, overrides);
 }

@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <functional>
 #include <memory>
 
 // The per-user settings of cardsync in a temporary folder for the life of the object, so that
@@ -44,6 +45,9 @@ struct BareLibrary
 // only when asked for.
 std::unique_ptr<cardsync::frmMarcData> openWindow(LibContext &lib, MarcContext &marc,
                                                   bool desktopHasTray = false);
+// The same, with a notification area that comes and goes as trayAvailable says.
+std::unique_ptr<cardsync::frmMarcData> openWindow(LibContext &lib, MarcContext &marc,
+                                                  std::function<bool()> trayAvailable);
 
 // A control of the window by its name; fails the test when it is missing.
 template <typename Control>

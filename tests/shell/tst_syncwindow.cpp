@@ -218,31 +218,40 @@ void TestSyncWindow::txtLibKeepsNoOuterBlanks()
 void TestSyncWindow::hideAndShow_data()
 {
     QTest::addColumn<QString>("hideWith");
-    QTest::newRow("cmdHide") << u"cmdHide"_s;
-    QTest::newRow("lblStat") << u"lblStat"_s;
-    QTest::newRow("popHide") << u"popHide"_s;
+    QTest::addColumn<bool>("tray");
+    for (const bool tray : {true, false}) {
+        const char *where = tray ? "tray" : "no tray";
+        QTest::addRow("cmdHide, %s", where) << u"cmdHide"_s << tray;
+        QTest::addRow("lblStat, %s", where) << u"lblStat"_s << tray;
+        QTest::addRow("popHide, %s", where) << u"popHide"_s << tray;
+    }
 }
 
+// With an icon in the notification area, hiding takes the window off the screen; without
+// one it goes to the task bar, so that the running program can always be found.
 void TestSyncWindow::hideAndShow()
 {
     QFETCH(QString, hideWith);
+    QFETCH(bool, tray);
     BareLibrary b;
-    const auto window = openWindow(b.lib, b.marc);
+    const auto window = openWindow(b.lib, b.marc, tray);
     window->showAtStart();
     QVERIFY(window->isVisible());
-    const auto *tray = window->findChild<TrayIcon *>();
+    const auto *icon = window->findChild<TrayIcon *>();
     if (hideWith == u"popHide"_s) {
-        tray->popMenu()->findChild<QAction *>(hideWith)->trigger();
+        icon->popMenu()->findChild<QAction *>(hideWith)->trigger();
     } else {
         QWidget *widget = control<QWidget>(*window, hideWith);
         QVERIFY(widget);
         QTest::mouseClick(widget, Qt::LeftButton);
     }
-    QVERIFY(!window->isVisible());
+    QCOMPARE(window->isVisible(), !tray);
+    QCOMPARE(window->isMinimized(), !tray);
     QVERIFY(window->findChild<QTimer *>(u"tmrAuto"_s)); // still loaded
 
-    tray->popMenu()->findChild<QAction *>(u"popShow"_s)->trigger();
+    icon->popMenu()->findChild<QAction *>(u"popShow"_s)->trigger();
     QVERIFY(window->isVisible());
+    QVERIFY(!window->isMinimized());
 }
 
 void TestSyncWindow::rightButtonOpensTheMenu_data()

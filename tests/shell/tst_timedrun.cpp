@@ -73,6 +73,7 @@ void TestTimedRun::startsOneRunPerDayAtTheSetSecond()
     for (qsizetype i = 0; i < ticks.size(); ++i) {
         b.clock.moment = at(ticks[i]);
         window->tmrAuto_Timer();
+        QTRY_VERIFY(!window->isRunning());
         QCOMPARE(finished.size(), runs[i]);
     }
     // Timed runs ask nothing.
@@ -88,10 +89,11 @@ void TestTimedRun::waitsWhileImportIsDisabled()
     b.clock.moment = at(u"2017-03-05 09:30:15"_s);
     cmdImport->setEnabled(false);
     window->tmrAuto_Timer();
+    QVERIFY(!window->isRunning());
     QCOMPARE(finished.size(), 0);
     cmdImport->setEnabled(true);
     window->tmrAuto_Timer();
-    QCOMPARE(finished.size(), 1);
+    QTRY_COMPARE(finished.size(), 1);
 }
 
 void TestTimedRun::onlyTheSavedTimeCounts()
@@ -104,16 +106,17 @@ void TestTimedRun::onlyTheSavedTimeCounts()
     // Moving the picker without saving does not move the run.
     b.clock.moment = at(u"2017-03-05 10:00:00"_s);
     window->tmrAuto_Timer();
+    QVERIFY(!window->isRunning());
     QCOMPARE(finished.size(), 0);
     b.clock.moment = at(u"2017-03-05 09:30:15"_s);
     window->tmrAuto_Timer();
-    QCOMPARE(finished.size(), 1);
+    QTRY_COMPARE(finished.size(), 1);
 
     // Saved, the new time runs the same day.
     QTest::mouseClick(control<QPushButton>(*window, u"cmdSave"_s), Qt::LeftButton);
     b.clock.moment = at(u"2017-03-05 10:00:00"_s);
     window->tmrAuto_Timer();
-    QCOMPARE(finished.size(), 2);
+    QTRY_COMPARE(finished.size(), 2);
 }
 
 void TestTimedRun::theRealTimerStartsExactlyOneRun()

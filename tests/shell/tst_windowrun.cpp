@@ -5,6 +5,7 @@
 #include "syncfixture.h"
 
 #include <QDir>
+#include <QJsonArray>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -44,6 +45,16 @@ QString fileText(const QString &path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? fromGbk(file.readAll()) : u"<missing>"_s;
+}
+
+// How many requests of a script the centre has received.
+int received(const SyncFixture &f, const QString &script)
+{
+    int count = 0;
+    for (const QJsonValue request :
+         f.centre.control("GET", "/control/requests").value(u"requests"_s).toArray())
+        count += request[u"script"_s].toString() == script ? 1 : 0;
+    return count;
 }
 
 QStringList runLogs(const SyncFixture &f)
@@ -103,6 +114,7 @@ void TestWindowRun::threeReaderRun()
     });
     f.presenter.answers = {1};
     QTest::mouseClick(cmdImport, Qt::LeftButton);
+    QTRY_VERIFY(!window->isRunning());
 
     QCOMPARE(duringRun, QStringList({u"import off"_s, u"exit off"_s}));
     QVERIFY(cmdImport->isEnabled());
@@ -185,26 +197,25 @@ void TestWindowRun::closingDuringARunEndsItCleanly()
     options.readers = 16;
     QCOMPARE(f.setUp(options), u""_s);
     QCOMPARE(keepThreeReaders(f).size(), 3);
+    // The second reader's look-up waits on a slow centre when the window closes.
+    QVERIFY(f.centre.setFaults(R"({"certsearch": [{"kind": "delay", "ms": 0},
+                                                  {"kind": "delay", "ms": 0},
+                                                  {"kind": "delay", "ms": 600000}]})"));
 
     const auto window = openWindow(*f.lib, f.marc);
     window->show();
     QSignalSpy unloaded(window.get(), &cardsync::frmMarcData::unloaded);
-    // Ask to close once the first reader is done; the timer fires at every yield of the run.
-    QTimer closer;
-    connect(&closer, &QTimer::timeout, window.get(), [&] {
-        if (text(*window, u"lblErrNum"_s) != u"1/3"_s)
-            return;
-        closer.stop();
-        window->close();
-        QVERIFY(window->isVisible()); // not before the run has ended
-    });
-    closer.start(0);
     f.presenter.answers = {1};
     QTest::mouseClick(control<QPushButton>(*window, u"cmdImport"_s), Qt::LeftButton);
+    QTRY_COMPARE(text(*window, u"lblErrNum"_s), u"1/3"_s);
+    QTRY_COMPARE(received(f, u"certsearch"_s), 3);
+    window->close();
+    QVERIFY(window->isVisible()); // not before the run has ended
+    QCOMPARE(text(*window, u"lblStat"_s), u"正在停止同步，请稍候……"_s);
 
-    QCOMPARE(unloaded.size(), 1);
+    QTRY_COMPARE(unloaded.size(), 1);
     QVERIFY(!window->isVisible());
-    QCOMPARE(text(*window, u"lblErrNum"_s), u"1/3"_s);
+    QCOMPARE(text(*window, u"lblErrNum"_s), u"2/3"_s);
     QCOMPARE(window->windowTitle(), Caption + u"  ==========End"_s);
     QCOMPARE(f.presenter.shown.size(), 1); // no completion notice for a stopped run
     const QStringList logs = runLogs(f);
@@ -213,7 +224,10 @@ void TestWindowRun::closingDuringARunEndsItCleanly()
         QVERIFY(fileText(f.database.folder() + u'/' + log).endsWith(u"  ==========End\r\n"_s));
     const QString general =
         fileText(f.database.folder() + u'/' + logs.filter(u"_general"_s).first());
-    QVERIFY(general.contains(u"运行已中止：已处理读者 1/3"_s));
+    QVERIFY(general.contains(u"运行已中止：已处理读者 2/3"_s));
+    // The request the stop cut short counts as not done.
+    const QString detail = fileText(f.database.folder() + u'/' + logs.filter(u"_detail"_s).first());
+    QVERIFY(detail.contains(u"原因：运行中止，请求未完成\r\n"_s));
 }
 
 void TestWindowRun::declinedRunChangesNothing()
@@ -229,7 +243,7 @@ void TestWindowRun::declinedRunChangesNothing()
     f.presenter.answers = {2};
     QTest::mouseClick(control<QPushButton>(*window, u"cmdImport"_s), Qt::LeftButton);
 
-    QCOMPARE(finished.size(), 1);
+    QTRY_COMPARE(finished.size(), 1);
     QCOMPARE(f.presenter.shown.size(), 1);
     QCOMPARE(f.presenter.shown.first().icon, MsgIcon::Question);
     QCOMPARE(control<QLineEdit>(*window, u"txtLastSyn"_s)->text(), u"2017/3/5"_s);
