@@ -2,6 +2,7 @@
 
 #include "gbk.h"
 #include "sysinfo.h"
+#include "textvalue.h"
 
 #include <QDate>
 #include <QDir>
@@ -137,7 +138,8 @@ qint16 LIB_WriteLogFile(LibContext &lib, const QString &title, const QString &te
 
     const QDateTime now = lib.clock.now();
     const QString day = LIB_FormatDate(now.date(), u"yyyy-mm-dd"_s);
-    const QString line = day + u' ' + LIB_FormatDate(now, u"hh:mm:ss"_s) + u';' + text;
+    const QString line =
+        day + u' ' + LIB_FormatDate(now, u"hh:mm:ss"_s) + u';' + printableText(text);
     const QString path = LIB_GetSysInfo(lib, 15).toString() + day + u"_Log.log"_s;
 
     QFile file(path);

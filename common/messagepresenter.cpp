@@ -1,5 +1,7 @@
 #include "messagepresenter.h"
 
+#include "textvalue.h"
+
 #include <QTextStream>
 
 using namespace Qt::Literals::StringLiterals;
@@ -28,7 +30,7 @@ QString iconWord(MsgIcon icon)
 int HeadlessPresenter::show(const MsgBoxRequest &request)
 {
     const int answer = request.withCancel && request.cancelIsDefault ? 2 : 1;
-    QString text = request.text;
+    QString text = printableText(request.text);
     text.replace(u'\r', u'\n');
     QTextStream err(stderr);
     err << iconWord(request.icon) << u": "_s << text;

@@ -1,6 +1,7 @@
 #include "runlogs.h"
 
 #include "common/gbk.h"
+#include "common/textvalue.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -37,6 +38,6 @@ void RunLogs::writeLine(QFile &file, const QString &line)
     if (!file.isOpen())
         return;
     // Written through at once, so a run that ends abruptly leaves every line it logged.
-    file.write(toGbk(line) + "\r\n");
+    file.write(toGbk(printableText(line)) + "\r\n");
     file.flush();
 }

@@ -28,14 +28,6 @@ const QString Caption = u"Tessaly管理系统数据检查更新"_s;
 struct RunStopped
 {};
 
-// A reason as it goes into a log line: one line, no control characters from the data.
-QString reasonText(const QString &reason)
-{
-    QString text = reason;
-    text.removeIf([](QChar c) { return c.unicode() < 32 || c.unicode() == 127; });
-    return text;
-}
-
 // The Oracle numbers of a session that is gone.
 bool connectionLost(qint32 oraNumber)
 {
@@ -452,7 +444,7 @@ void SyncRun::recordChange(Reader &reader, const QString &line, qint16 result)
         return;
     }
     m_logs.writeDetail(line + u"：失败"_s);
-    m_logs.writeDetail(u"原因："_s + reasonText(m_centre.failure));
+    m_logs.writeDetail(u"原因："_s + m_centre.failure);
     reader.failed = true;
     if (reader.failure.isEmpty())
         reader.failure = m_centre.failure;
@@ -481,13 +473,11 @@ void SyncRun::keepOnRetryList(const Reader &reader)
         const QString when = m_startDateTime.left(16);
         if (!m_retryList->add(reader.card, reader.failure, when)) {
             m_retryWriteFailed = true;
-            m_logs.writeDetail(u"记入重试名单失败："_s + reader.card + u',' +
-                               reasonText(m_lib.gErr.ErrDesc));
+            m_logs.writeDetail(u"记入重试名单失败："_s + reader.card + u',' + m_lib.gErr.ErrDesc);
             m_lib.gErr.clear();
         }
     } else if (m_retryCards.contains(reader.card) && !m_retryList->remove(reader.card)) {
-        m_logs.writeDetail(u"移出重试名单失败："_s + reader.card + u',' +
-                           reasonText(m_lib.gErr.ErrDesc));
+        m_logs.writeDetail(u"移出重试名单失败："_s + reader.card + u',' + m_lib.gErr.ErrDesc);
         m_lib.gErr.clear();
     }
 }
@@ -590,7 +580,7 @@ void SyncRun::fail(Reader &reader, const QString &detailLine, const QString &rea
     }
     m_logs.writeDetail(detailLine);
     if (!reason.isEmpty())
-        m_logs.writeDetail(u"原因："_s + reasonText(reason));
+        m_logs.writeDetail(u"原因："_s + reason);
 }
 
 void SyncRun::yield()

@@ -1,5 +1,7 @@
 #include "terminalprogress.h"
 
+#include "common/textvalue.h"
+
 using namespace Qt::Literals::StringLiterals;
 
 TerminalProgress::TerminalProgress(bool interactiveTerminal)
@@ -23,7 +25,7 @@ void TerminalProgress::setStartTime(const QString &time)
 
 void TerminalProgress::setFileName(const QString &text)
 {
-    m_out << text << Qt::endl;
+    m_out << printableText(text) << Qt::endl;
 }
 
 void TerminalProgress::setStat(const QString &) {}
@@ -43,7 +45,7 @@ void TerminalProgress::readerDone(const QString &nowTime, const RunCounters &cou
 void TerminalProgress::planned(const QString &line)
 {
     endBar();
-    m_out << line << Qt::endl;
+    m_out << printableText(line) << Qt::endl;
 }
 
 void TerminalProgress::endBar()

@@ -4,6 +4,7 @@
 #include "common/gbk.h"
 #include "common/sqlhelpers.h"
 #include "common/sysinfo.h"
+#include "common/textvalue.h"
 #include "fixedclock.h"
 #include "recordingpresenter.h"
 #include "testdatabase.h"
@@ -261,7 +262,8 @@ void TestDatabaseLayer::constraintErrorsAreReported()
     QCOMPARE(presenter.shown[0].text, u"text of "_s + message);
     QCOMPARE(presenter.shown[0].icon, MsgIcon::Critical);
     const QString log = logText(db);
-    QVERIFY2(log.contains(u";"_s + description + u"\r\n"_s), qPrintable(log));
+    // A server's message of several lines stays on its log line.
+    QVERIFY2(log.contains(u";"_s + printableText(description) + u"\r\n"_s), qPrintable(log));
     QVERIFY2(log.endsWith(u";"_s + statement + u"\r\n"_s), qPrintable(log));
     QCOMPARE(lib->gErr.ErrCode, 0);
 }

@@ -2,6 +2,7 @@
 #include "common/gbk.h"
 #include "common/logfile.h"
 #include "common/sysinfo.h"
+#include "common/textvalue.h"
 #include "fixedclock.h"
 #include "recordingpresenter.h"
 
@@ -20,6 +21,8 @@ private slots:
     void init();
 
     void writesGbkLineWithCrLf();
+    void controlCharactersStayOnTheLine_data();
+    void controlCharactersStayOnTheLine();
     void appendsAndStartsANewFileAfterMidnight();
     void modeOneReplacesTheFile();
     void failuresFillTheLastError_data();
@@ -63,6 +66,30 @@ void TestLogFile::writesGbkLineWithCrLf()
     QCOMPARE(LIB_WriteLogFile(*lib, u"系统初始化"_s, u"中€ and \u0E01"_s, 0), qint16(0));
     QCOMPARE(logBytes(u"2017-03-05"_s), QByteArray("2017-03-05 23:59:58;\xd6\xd0\x80 and ?\r\n"));
     QCOMPARE(lib->gErr.ErrCode, 0);
+}
+
+void TestLogFile::controlCharactersStayOnTheLine_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("printable");
+    QTest::newRow("ordinary text") << u"读者 A-1，成功"_s << u"读者 A-1，成功"_s;
+    QTest::newRow("forged line") << u"X\r\n2017-03-05 00:00:00;FORGED"_s
+                                 << u"X^M^J2017-03-05 00:00:00;FORGED"_s;
+    QTest::newRow("terminal escape") << u"\x1b[2J\x1b]0;title\x07"_s << u"^[[2J^[]0;title^G"_s;
+    QTest::newRow("tab, NUL and DEL")
+        << QString(u"a\tb"_s + QChar(0) + u"c\x7f"_s) << u"a^Ib^@c^?"_s;
+    QTest::newRow("separators") << u"\x1d\x1e\x1f"_s << u"^]^^^_"_s;
+}
+
+// Data in a log line can neither start a line of its own nor drive a terminal.
+void TestLogFile::controlCharactersStayOnTheLine()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, printable);
+    QCOMPARE(printableText(text), printable);
+    QCOMPARE(LIB_WriteLogFile(*lib, u"t"_s, text, 0), qint16(0));
+    QCOMPARE(logBytes(u"2017-03-05"_s),
+             toGbk(QString(u"2017-03-05 23:59:58;"_s + printable)) + "\r\n");
 }
 
 void TestLogFile::appendsAndStartsANewFileAfterMidnight()

@@ -135,6 +135,7 @@ private slots:
     void restrictedRunsKeepTheSharedDate();
     void keysThatGbkCannotCarryAreNotSent();
     void framingBytesInsideValuesAreRemoved();
+    void dataCannotForgeLogLines();
 };
 
 void TestRunFaults::faultThenCleanRun_data()
@@ -340,6 +341,36 @@ void TestRunFaults::framingBytesInsideValuesAreRemoved()
     QCOMPARE(registration->size(), 1 + 27);
     QCOMPARE(registration->value(1 + 2), u"AB"_s);
     QCOMPARE(registration->value(1 + 9), u"XY"_s);
+}
+
+// A card number or a centre reply with CR LF or ESC in it stays on its own log line.
+void TestRunFaults::dataCannotForgeLogLines()
+{
+    SyncFixture f(TestDatabase::SQLite);
+    DemoOptions options;
+    options.readers = 0;
+    QCOMPARE(f.setUp(options), u""_s);
+    const QString card = u"X\r\n上载借阅记录：FORGED,LINE：成功\x1b[2J"_s;
+    QCOMPARE(f.execute(u"INSERT INTO reader (cert_id, redr_type_code, redr_flag, code02, name) "
+                       u"VALUES ('%1', '05', '1', 'SYS-1000101', 'x')"_s.arg(card)),
+             u""_s);
+    QVERIFY(f.centre.setFaults(R"({"certregist": [{"kind": "refuse",
+                                                   "reason": "拒绝\r\n伪造行\u001b[31m"}]})"));
+    QCOMPARE(f.execute(
+                 u"INSERT INTO reader_cert (cert_id, redr_cert_id) VALUES ('%1', '1')"_s.arg(card)),
+             u""_s);
+    const RunOutcome outcome = f.run(automatic({}));
+    QCOMPARE(outcome.failedReaders, 1);
+    QFile raw(outcome.detailLog);
+    QVERIFY(raw.open(QIODevice::ReadOnly));
+    const QByteArray bytes = raw.readAll();
+    QVERIFY(!bytes.contains('\x1b'));
+    const QStringList lines = fromGbk(bytes).split(u"\r\n"_s, Qt::SkipEmptyParts);
+    for (const QString &line : lines)
+        QVERIFY2(!line.startsWith(u"上载借阅记录：FORGED"_s) && !line.startsWith(u"伪造行"_s),
+                 qPrintable(line));
+    QVERIFY(lines.contains(u"补录中心读者信息失败：拒绝^M^J伪造行^[[31m，X^M^J上载借阅记录：FORGED,"
+                           u"LINE：成功^[[2J"_s));
 }
 
 QTEST_GUILESS_MAIN(TestRunFaults)
