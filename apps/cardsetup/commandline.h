@@ -5,13 +5,16 @@
 #include <QString>
 #include <QStringList>
 
+#include <chrono>
+
 // What cardsetup is asked to do.
 enum class SetupAction
 {
     Window,
     Show,
     RepairParams,
-    CreateErrorTable
+    CreateErrorTable,
+    CheckCentre
 };
 
 // Exit codes of the command-line actions.
@@ -21,6 +24,7 @@ inline constexpr int StartUpFailed = 1;   // configuration, database or referenc
 inline constexpr int StatementFailed = 2; // the database refused the repair or the creation
 inline constexpr int NothingToDo = 3;     // nothing to repair, or the table exists already
 inline constexpr int RepairNeeded = 4;    // --show: a check failed
+inline constexpr int CentreAbnormal = 5;  // --check-centre: no well-formed reply
 inline constexpr int Usage = 64;          // unknown or conflicting options
 } // namespace SetupExit
 
@@ -38,16 +42,24 @@ public:
     bool helpRequested() const;
     SetupAction action() const;
     QString configFile() const;
+    // How long --check-centre waits for the centre.
+    std::chrono::milliseconds centreDeadline() const { return m_centreDeadline; }
 
     // The help text; needs the application object.
     QString helpText() const;
 
 private:
+    // Reads --timeout; false with the error when it is out of place or no count of seconds.
+    bool parseTimeout();
+
     QCommandLineParser m_parser;
     QCommandLineOption m_show;
     QCommandLineOption m_repair;
     QCommandLineOption m_create;
+    QCommandLineOption m_checkCentre;
+    QCommandLineOption m_timeout;
     QCommandLineOption m_config;
     QCommandLineOption m_help;
     QString m_error;
+    std::chrono::milliseconds m_centreDeadline{};
 };

@@ -23,9 +23,10 @@ QString plain(const QString &message)
 class SetupCommand
 {
 public:
-    explicit SetupCommand(const QString &configFile) : m_lib(m_presenter, m_clock), m_tool(m_lib)
+    explicit SetupCommand(const SetupCommandLine &commandLine)
+        : m_lib(m_presenter, m_clock), m_tool(m_lib), m_centreDeadline(commandLine.centreDeadline())
     {
-        m_lib.configFile = configFile;
+        m_lib.configFile = commandLine.configFile();
         m_lib.gProgram = LibProgram::CardSetup;
     }
 
@@ -41,6 +42,8 @@ public:
             return repairParams();
         case SetupAction::CreateErrorTable:
             return createErrorTable();
+        case SetupAction::CheckCentre:
+            return checkCentre();
         case SetupAction::Window:
             break;
         }
@@ -66,9 +69,23 @@ private:
                                      u"（cardsetup --create-error-table）"_s)
               << Qt::endl;
         m_out << Qt::endl;
-        for (const QString &line : checkCentre(m_lib).lines())
-            m_out << line << Qt::endl;
+        const CentreCheck check = checkCentreParameters(m_lib);
+        m_out << check.addressLine() << Qt::endl
+              << check.answerLine() << u"（cardsetup --check-centre）"_s << Qt::endl
+              << check.readerLine() << Qt::endl;
         return shifted || !tablePresent ? SetupExit::RepairNeeded : SetupExit::Done;
+    }
+
+    // The address asked, its form and the centre's answer; exit 0 only for 正常.
+    int checkCentre()
+    {
+        CentreCheck check = checkCentreParameters(m_lib);
+        check.answer = askCentre(m_lib, m_centreDeadline);
+        m_out << parameterCaptions()[0] << check.address << Qt::endl
+              << check.addressLine() << Qt::endl
+              << check.answerLine() << Qt::endl;
+        return check.answer.verdict == CentreAnswer::Verdict::Normal ? SetupExit::Done
+                                                                     : SetupExit::CentreAbnormal;
     }
 
     int repairParams()
@@ -112,12 +129,13 @@ private:
     LibContext m_lib;
     MarcContext m_marc;
     ParameterTool m_tool;
+    std::chrono::milliseconds m_centreDeadline;
 };
 
 } // namespace
 
-int runSetupCommand(SetupAction action, const QString &configFile)
+int runSetupCommand(const SetupCommandLine &commandLine)
 {
-    SetupCommand command(configFile);
-    return command.run(action);
+    SetupCommand command(commandLine);
+    return command.run(commandLine.action());
 }

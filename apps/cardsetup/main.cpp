@@ -7,6 +7,7 @@
 #include "common/messages.h"
 #include "common/startup.h"
 #include "common/ui/messageboxpresenter.h"
+#include "common/ui/qttranslations.h"
 #include "headless.h"
 #include "marc/marcdatabase.h"
 #include "params/ui/frmmarcdata.h"
@@ -35,6 +36,7 @@ int runWindow(int argc, char *argv[], const QString &configFile)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(u"cardsetup"_s);
+    installQtTranslations();
     MessageBoxPresenter presenter;
     Clock clock;
     LibContext lib(presenter, clock);
@@ -67,7 +69,7 @@ int runTerminal(int argc, char *argv[], const SetupCommandLine &commandLine)
         QTextStream(stdout) << commandLine.helpText();
         return SetupExit::Done;
     }
-    return runSetupCommand(commandLine.action(), commandLine.configFile());
+    return runSetupCommand(commandLine);
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 #include "centrecheck.h"
 
-#include "centre/lookups.h"
+#include "centre/centrerequest.h"
 #include "centre/transfererror.h"
 #include "common/database.h"
 #include "common/referencedata.h"
@@ -28,22 +28,20 @@ public:
     void writeDetail(const QString &) override {}
 };
 
-void askCentre(LibContext &lib, const CentreParams &params, std::chrono::milliseconds timeout,
-               CentreCheck &check)
+CentreAnswer abnormal(const QString &reason)
 {
-    TransferChannel channel;
-    channel.setDeadline(timeout);
-    channel.setCaFile(lib.gCaFile);
-    NoMarcTexts marc;
-    NoDetailLog detailLog;
-    CentreContext centre{lib, params, channel, marc, detailLog, {}};
-    try {
-        GetGeneral(centre, QString(), u"CERT_ID"_s);
-        check.answer = CentreCheck::Answer::Answered;
-    } catch (const TransferError &error) {
-        check.answer = CentreCheck::Answer::NoAnswer;
-        check.noAnswerReason = error.reason();
-    }
+    return {CentreAnswer::Verdict::Abnormal, reason};
+}
+
+// What a look-up reply says: normal unless its first field is -1, the centre's refusal, whose
+// text is the reason. A reply whose first field is no number throws TransferError.
+CentreAnswer judgeReply(const QString &reply)
+{
+    QString fields = lookupRecord(reply);
+    if (GetToken(fields, US).trimmed() != u"-1"_s)
+        return {CentreAnswer::Verdict::Normal, {}};
+    const QString text = replyExcerpt(fields);
+    return abnormal(text.isEmpty() ? u"中心拒绝查询，未说明原因"_s : u"中心拒绝查询："_s + text);
 }
 
 // Counts the readers of the universal-card reader type the way a run selects them, leaving
@@ -73,47 +71,47 @@ void countCardReaders(LibContext &lib, CentreCheck &check)
     lib.gLastServerError = serverError;
 }
 
-QString addressLine(const CentreCheck &check)
+} // namespace
+
+QString CentreCheck::addressLine() const
 {
-    if (check.address.isEmpty())
+    if (address.isEmpty())
         return u"中心地址：未设置"_s;
-    if (check.addressWellFormed)
+    if (addressWellFormed)
         return u"中心地址：格式正确"_s;
-    return u"中心地址：格式有误，应为 http:// 或 https:// 地址（"_s + check.address + u"）"_s;
+    return u"中心地址：格式有误，应为 http:// 或 https:// 地址（"_s + address + u"）"_s;
 }
 
-QString answerLine(const CentreCheck &check)
+QString CentreCheck::answerLine() const
 {
-    switch (check.answer) {
-    case CentreCheck::Answer::Answered:
+    switch (answer.verdict) {
+    case CentreAnswer::Verdict::Normal:
         return u"中心应答：正常"_s;
-    case CentreCheck::Answer::NoAnswer:
-        return u"中心应答：无应答（"_s + check.noAnswerReason + u"）"_s;
-    case CentreCheck::Answer::NotAsked:
+    case CentreAnswer::Verdict::Abnormal:
+        return u"中心应答：异常（"_s + answer.reason + u"）"_s;
+    case CentreAnswer::Verdict::NotAsked:
         break;
     }
-    return u"中心应答：未检查（地址无效）"_s;
+    return u"中心应答：未检测"_s;
 }
 
-QString readerLine(const CentreCheck &check)
+QString CentreCheck::readerLine() const
 {
-    if (check.readerTypeText.isEmpty())
+    if (readerTypeText.isEmpty())
         return u"通用证读者：读者类型未设置"_s;
-    if (check.readerTypeCode.isEmpty())
-        return u"通用证读者：读者类型不是有效的数字（"_s + check.readerTypeText + u"）"_s;
-    if (!check.readerCount)
-        return u"通用证读者：查询失败（"_s + check.readerCountError + u"）"_s;
-    if (*check.readerCount == 0)
-        return u"通用证读者：没有类型为 "_s + check.readerTypeCode + u" 的读者"_s;
-    return u"通用证读者：类型为 "_s + check.readerTypeCode + u" 的读者 "_s +
-           QString::number(*check.readerCount) + u" 名"_s;
+    if (readerTypeCode.isEmpty())
+        return u"通用证读者：读者类型不是有效的数字（"_s + readerTypeText + u"）"_s;
+    if (!readerCount)
+        return u"通用证读者：查询失败（"_s + readerCountError + u"）"_s;
+    if (*readerCount == 0)
+        return u"通用证读者：没有类型为 "_s + readerTypeCode + u" 的读者"_s;
+    return u"通用证读者：类型为 "_s + readerTypeCode + u" 的读者 "_s +
+           QString::number(*readerCount) + u" 名"_s;
 }
-
-} // namespace
 
 QStringList CentreCheck::lines() const
 {
-    return {addressLine(*this), answerLine(*this), readerLine(*this)};
+    return {addressLine(), answerLine(), readerLine()};
 }
 
 bool isCentreAddress(const QString &address)
@@ -129,14 +127,39 @@ bool isCentreAddress(const QString &address)
            !url.hasFragment();
 }
 
-CentreCheck checkCentre(LibContext &lib, std::chrono::milliseconds timeout)
+CentreCheck checkCentreParameters(LibContext &lib)
 {
     CentreCheck check;
-    const CentreParams params = loadCentreParams(lib);
-    check.address = params.gCentreAddr;
+    check.address = loadCentreParams(lib).gCentreAddr;
     check.addressWellFormed = isCentreAddress(check.address);
-    if (check.addressWellFormed)
-        askCentre(lib, params, timeout, check);
     countCardReaders(lib, check);
     return check;
+}
+
+CentreAnswer askCentre(LibContext &lib, std::chrono::milliseconds deadline,
+                       std::function<bool()> keepWaiting)
+{
+    const CentreParams params = loadCentreParams(lib);
+    if (params.gCentreAddr.isEmpty())
+        return abnormal(u"中心地址未设置，未发出请求"_s);
+    if (!isCentreAddress(params.gCentreAddr))
+        return abnormal(u"中心地址格式有误，未发出请求"_s);
+
+    TransferChannel channel;
+    channel.setDeadline(deadline);
+    channel.setCaFile(lib.gCaFile);
+    channel.setKeepWaiting(std::move(keepWaiting));
+    NoMarcTexts marc;
+    NoDetailLog detailLog;
+    CentreContext centre{lib, params, channel, marc, detailLog, {}};
+    // The look-up of GetGeneral, whose answer cannot tell a refusal from an unknown card.
+    const QString url =
+        centreUrl(centre, CentreScript::CertSearch, centreRecord({u"CERT_ID"_s, QString()}));
+    try {
+        const std::optional<QString> reply =
+            sendCentreRequest(centre, url, TransferChannel::Request::Lookup);
+        return reply ? judgeReply(*reply) : abnormal(centre.failure);
+    } catch (const TransferError &error) {
+        return abnormal(error.reason());
+    }
 }

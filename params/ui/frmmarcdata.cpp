@@ -2,8 +2,9 @@
 
 #include "common/errorreport.h"
 #include "common/messages.h"
-#include "params/centrecheck/centrecheck.h"
 
+#include <QApplication>
+#include <QCloseEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -11,12 +12,18 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QTimer>
+#include <QScopeGuard>
 #include <QVBoxLayout>
 
 using namespace Qt::Literals::StringLiterals;
 
 namespace cardsetup {
+
+namespace {
+
+const QString CheckCentreCaption = u"检测中心"_s;
+
+} // namespace
 
 frmMarcData::frmMarcData(LibContext &lib, QWidget *parent)
     : QWidget(parent), m_lib(lib), m_tool(lib)
@@ -27,6 +34,7 @@ frmMarcData::frmMarcData(LibContext &lib, QWidget *parent)
     connect(m_cmdReRead, &QPushButton::clicked, this, &frmMarcData::cmdReRead_Click);
     connect(m_cmdUpdate, &QPushButton::clicked, this, &frmMarcData::cmdUpdate_Click);
     connect(m_cmdCreat, &QPushButton::clicked, this, &frmMarcData::cmdCreat_Click);
+    connect(m_cmdCheckCentre, &QPushButton::clicked, this, &frmMarcData::cmdCheckCentre_Click);
     Form_Load();
 }
 
@@ -67,9 +75,14 @@ void frmMarcData::buildControls()
     m_lblCheck->setObjectName(u"lblCheck"_s);
     m_lblCheck->setWordWrap(true);
     m_lblCheck->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_cmdCheckCentre = new QPushButton(CheckCentreCaption);
+    m_cmdCheckCentre->setObjectName(u"cmdCheckCentre"_s);
+    m_cmdCheckCentre->setMinimumWidth(96);
+    m_cmdCheckCentre->setToolTip(u"向中心发送一次查询，检查中心是否正常应答"_s);
     auto *check = new QGroupBox(u"中心参数自检"_s);
-    auto *checkLayout = new QVBoxLayout(check);
-    checkLayout->addWidget(m_lblCheck);
+    auto *checkLayout = new QHBoxLayout(check);
+    checkLayout->addWidget(m_lblCheck, 1);
+    checkLayout->addWidget(m_cmdCheckCentre, 0, Qt::AlignBottom);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(16, 16, 16, 16);
@@ -82,7 +95,6 @@ void frmMarcData::buildControls()
 void frmMarcData::Form_Load()
 {
     showParameters();
-    scheduleCentreCheck();
 }
 
 void frmMarcData::showParameters()
@@ -100,6 +112,9 @@ void frmMarcData::showParameters()
         LIB_MsgBox(m_lib, ParameterMessages::ErrorTableMissing);
         m_cmdCreat->setEnabled(true);
     }
+    // The parameters may name another centre now: its answer is not known yet.
+    m_check = checkCentreParameters(m_lib);
+    showCheck();
 }
 
 void frmMarcData::cmdReRead_Click()
@@ -110,7 +125,6 @@ void frmMarcData::cmdReRead_Click()
         return;
     }
     showParameters();
-    scheduleCentreCheck();
 }
 
 void frmMarcData::cmdUpdate_Click()
@@ -129,19 +143,52 @@ void frmMarcData::cmdCreat_Click()
     m_cmdCreat->setEnabled(false);
 }
 
-void frmMarcData::scheduleCentreCheck()
+void frmMarcData::cmdCheckCentre_Click()
 {
-    m_lblCheck->setText(u"正在检查中心参数……"_s);
-    QTimer::singleShot(0, this, &frmMarcData::runCentreCheck);
+    m_checking = true;
+    m_closedWhileChecking = false;
+    m_cmdCheckCentre->setEnabled(false);
+    m_cmdCheckCentre->setText(u"检测中…"_s);
+    showCheck();
+    QApplication::setOverrideCursor(Qt::BusyCursor);
+    const auto restoreCursor = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
+
+    // The window may be gone when the look-up returns.
+    const QPointer<frmMarcData> alive(this);
+    const CentreAnswer answer = askCentre(m_lib, m_centreDeadline, [this, alive] {
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        return alive && !m_closedWhileChecking;
+    });
+    if (!alive)
+        return;
+    m_checking = false;
+    m_check.answer = answer;
+    showCheck();
+    // Clicks made while the centre was being asked reach the window now, while this button is
+    // still disabled: a click on it meant nothing and must not start another look-up.
+    QCoreApplication::processEvents();
+    if (!alive)
+        return;
+    m_cmdCheckCentre->setText(CheckCentreCaption);
+    m_cmdCheckCentre->setEnabled(true);
 }
 
-void frmMarcData::runCentreCheck()
+void frmMarcData::showCheck()
 {
-    // The look-up keeps the window painting; the window may be gone when it returns.
-    const QPointer<frmMarcData> alive(this);
-    const CentreCheck check = checkCentre(m_lib);
-    if (alive)
-        m_lblCheck->setText(check.lines().join(u'\n'));
+    const QString answer = m_checking ? u"中心应答：检测中…"_s : m_check.answerLine();
+    m_lblCheck->setText(
+        QStringList{m_check.addressLine(), answer, m_check.readerLine()}.join(u'\n'));
+    // A long reason wraps onto more lines: the window grows to show them all.
+    const int missing = m_lblCheck->heightForWidth(m_lblCheck->width()) - m_lblCheck->height();
+    if (isVisible() && missing > 0)
+        resize(width(), height() + missing);
+}
+
+void frmMarcData::closeEvent(QCloseEvent *event)
+{
+    if (m_checking)
+        m_closedWhileChecking = true;
+    QWidget::closeEvent(event);
 }
 
 } // namespace cardsetup

@@ -1,11 +1,13 @@
 #pragma once
 
 #include "common/libcontext.h"
+#include "params/centrecheck/centrecheck.h"
 #include "params/parametertool.h"
 
 #include <QWidget>
 
 #include <array>
+#include <chrono>
 
 class QLabel;
 class QLineEdit;
@@ -16,7 +18,8 @@ namespace cardsetup {
 // The window of cardsetup: the universal-card parameters as read, the repair of shifted
 // parameter rows (更新参数), the creation of the upload-error table (创建日志表), and a
 // self-test of the centre parameters below. It loads (shows the parameters and runs both
-// checks, with their messages) when it is constructed.
+// checks, with their messages) when it is constructed. The centre is asked only when the
+// user presses 检测中心; loading and 重读参数 send it nothing.
 class frmMarcData : public QWidget
 {
     Q_OBJECT
@@ -24,17 +27,25 @@ class frmMarcData : public QWidget
 public:
     explicit frmMarcData(LibContext &lib, QWidget *parent = nullptr);
 
+    // How long 检测中心 waits for the centre.
+    void setCentreCheckDeadline(std::chrono::milliseconds deadline) { m_centreDeadline = deadline; }
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
 private:
     void buildControls();
     void Form_Load();
-    // Disables both action buttons, fills the rows and applies both checks.
+    // Disables both action buttons, fills the rows, applies both checks and the self-test's
+    // checks in the library.
     void showParameters();
     void cmdReRead_Click();
     void cmdUpdate_Click();
     void cmdCreat_Click();
-    // The centre self-test runs once the window is on screen: it may wait for the centre.
-    void scheduleCentreCheck();
-    void runCentreCheck();
+    // Asks the centre; the window keeps painting (user input waits) until the answer or the
+    // deadline.
+    void cmdCheckCentre_Click();
+    void showCheck();
 
     LibContext &m_lib;
     ParameterTool m_tool;
@@ -44,6 +55,12 @@ private:
     QPushButton *m_cmdUpdate = nullptr;
     QPushButton *m_cmdCreat = nullptr;
     QLabel *m_lblCheck = nullptr;
+    QPushButton *m_cmdCheckCentre = nullptr;
+    CentreCheck m_check;
+    std::chrono::milliseconds m_centreDeadline = CentreCheckDeadline;
+    bool m_checking = false;
+    // The window was closed while the centre was being asked: the request is abandoned.
+    bool m_closedWhileChecking = false;
 };
 
 } // namespace cardsetup

@@ -1,4 +1,5 @@
 #include "centreprocess.h"
+#include "centreverdicts.h"
 #include "setuplibrary.h"
 
 #include <QDir>
@@ -50,15 +51,20 @@ private slots:
     void wrongOptions();
     void show_data();
     void show();
+    void checkCentre_data() { CentreVerdicts::addRows(); }
+    void checkCentre();
+    void checkCentreWithoutAnAddress();
     void repairParams();
     void createErrorTable();
     void failedRepair();
     void startUpFailure();
 
 private:
-    std::unique_ptr<SetupLibrary> library(TestDatabase::Backend backend, const QString &changes);
-    // cardsetup with one action on the library's configuration.
-    static Result run(const SetupLibrary &setup, const QString &action);
+    std::unique_ptr<SetupLibrary> library(TestDatabase::Backend backend, const QString &changes,
+                                          const QString &address = {});
+    // cardsetup with one action (and its options) on the library's configuration.
+    static Result run(const SetupLibrary &setup, const QString &action,
+                      const QStringList &options = {});
 
     CentreProcess m_centre;
 };
@@ -69,10 +75,12 @@ void TestCardsetupCli::initTestCase()
 }
 
 std::unique_ptr<SetupLibrary> TestCardsetupCli::library(TestDatabase::Backend backend,
-                                                        const QString &changes)
+                                                        const QString &changes,
+                                                        const QString &address)
 {
     auto setup = std::make_unique<SetupLibrary>(backend);
-    const QString error = setup->create(SetupLibrary::smallDemo(m_centre.url()), changes);
+    const QString error = setup->create(
+        SetupLibrary::smallDemo(address.isEmpty() ? m_centre.url() : address), changes);
     if (!error.isEmpty()) {
         qWarning() << error;
         return nullptr;
@@ -84,8 +92,9 @@ void TestCardsetupCli::help()
 {
     const Result result = cardsetup({u"--help"_s});
     QCOMPARE(result.exitCode, 0);
-    for (const QString &word : {u"--show"_s, u"--repair-params"_s, u"--create-error-table"_s,
-                                u"--config"_s, u"Exit codes"_s})
+    for (const QString &word :
+         {u"--show"_s, u"--repair-params"_s, u"--create-error-table"_s, u"--check-centre"_s,
+          u"--timeout"_s, u"--config"_s, u"Exit codes"_s, u"5 --check-centre"_s})
         QVERIFY2(result.out.contains(word), qPrintable(word));
 }
 
@@ -98,6 +107,20 @@ void TestCardsetupCli::wrongOptions_data()
     QTest::newRow("unknown option") << QStringList{u"--repair"_s} << u"Unknown option"_s;
     QTest::newRow("stray argument") << QStringList{u"--show"_s, u"now"_s} << u"now"_s;
     QTest::newRow("config without file") << QStringList{u"--config"_s} << u"config"_s;
+    QTest::newRow("check and show")
+        << QStringList{u"--check-centre"_s, u"--show"_s} << u"exclude each other"_s;
+    QTest::newRow("timeout alone")
+        << QStringList{u"--timeout"_s, u"5"_s} << u"--timeout goes with --check-centre"_s;
+    QTest::newRow("timeout with show") << QStringList{u"--show"_s, u"--timeout"_s, u"5"_s}
+                                       << u"--timeout goes with --check-centre"_s;
+    const QString seconds = u"--timeout takes whole seconds from 1 to 600"_s;
+    for (const QString &value :
+         {u"soon"_s, u"0"_s, u"601"_s, u"-3"_s, u"2.5"_s, u""_s, u"99999999999999999999"_s}) {
+        QTest::addRow("timeout \"%s\"", qPrintable(value))
+            << QStringList{u"--check-centre"_s, u"--timeout"_s, value} << seconds;
+    }
+    QTest::newRow("timeout without value")
+        << QStringList{u"--check-centre"_s, u"--timeout"_s} << u"timeout"_s;
 }
 
 void TestCardsetupCli::wrongOptions()
@@ -145,17 +168,19 @@ void TestCardsetupCli::show()
     REQUIRE_BACKEND(backend);
     const auto setup = library(backend, changes);
     QVERIFY(setup);
+    QVERIFY(!CentreVerdicts::prepare(m_centre, {}).isEmpty());
 
     const Result result = run(*setup, u"--show"_s);
     QCOMPARE(result.exitCode, exitCode);
     QCOMPARE(result.err, QString());
     const QStringList out = lines(result.out);
     QCOMPARE(out.size(), 10);
-    QVERIFY(out.at(8).startsWith(u"中心应答："_s));
+    QCOMPARE(out.at(8), u"中心应答：未检测（cardsetup --check-centre）"_s);
     QCOMPARE(out.mid(5, 2), (QStringList{rowsCheck, tableCheck}));
+    QCOMPARE(CentreVerdicts::requestsReceived(m_centre), QJsonArray());
     // The self-test reads the address as cardsync would, so shifted rows fail it.
     if (rowsCheck.endsWith(u"正确"_s)) {
-        QCOMPARE(out.mid(7, 2), (QStringList{u"中心地址：格式正确"_s, u"中心应答：正常"_s}));
+        QCOMPARE(out.at(7), u"中心地址：格式正确"_s);
         QCOMPARE(out.mid(0, 5),
                  (QStringList{u"中心服务器地址："_s + m_centre.url(), u"通用证标识：TYZ0750"_s,
                               u"本地标识：10001"_s, u"通用证读者类型：05"_s,
@@ -165,9 +190,42 @@ void TestCardsetupCli::show()
     }
 }
 
-Result TestCardsetupCli::run(const SetupLibrary &setup, const QString &action)
+Result TestCardsetupCli::run(const SetupLibrary &setup, const QString &action,
+                             const QStringList &options)
 {
-    return cardsetup({action, u"--config"_s, setup.configFile()});
+    return cardsetup(QStringList{action} + options +
+                     QStringList{u"--config"_s, setup.configFile()});
+}
+
+void TestCardsetupCli::checkCentre()
+{
+    const CentreVerdicts::Case row = CentreVerdicts::fetch();
+    const QString address = CentreVerdicts::prepare(m_centre, row);
+    QVERIFY(!address.isEmpty());
+    const auto setup = library(TestDatabase::SQLite, LibraryChange::ErrorTable, address);
+    QVERIFY(setup);
+
+    const Result result =
+        run(*setup, u"--check-centre"_s,
+            {u"--timeout"_s, QString::number(qint64(CentreVerdicts::Deadline.count()))});
+    QCOMPARE(result.exitCode, row.normal ? 0 : 5);
+    QCOMPARE(result.err, QString());
+    const QStringList out = lines(result.out);
+    QCOMPARE(out.size(), 3);
+    QCOMPARE(out.mid(0, 2),
+             (QStringList{u"中心服务器地址："_s + address, u"中心地址：格式正确"_s}));
+    QVERIFY2(row.answer.match(out.at(2)).hasMatch(), qPrintable(out.at(2)));
+    QVERIFY(CentreVerdicts::receivedAsExpected(m_centre, row));
+}
+
+void TestCardsetupCli::checkCentreWithoutAnAddress()
+{
+    const auto setup = library(TestDatabase::SQLite, LibraryChange::setParameter(u"25"_s, u"''"_s));
+    QVERIFY(setup);
+    const Result result = run(*setup, u"--check-centre"_s);
+    QCOMPARE(result.exitCode, 5);
+    QCOMPARE(lines(result.out), (QStringList{u"中心服务器地址："_s, u"中心地址：未设置"_s,
+                                             u"中心应答：异常（中心地址未设置，未发出请求）"_s}));
 }
 
 void TestCardsetupCli::repairParams()

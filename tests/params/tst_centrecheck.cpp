@@ -1,4 +1,5 @@
 #include "centreprocess.h"
+#include "centreverdicts.h"
 #include "params/centrecheck/centrecheck.h"
 #include "setuplibrary.h"
 
@@ -19,10 +20,12 @@ private slots:
     void cleanup();
     void addresses_data();
     void addresses();
-    void centreAnswers();
-    void centreDoesNotAnswer_data();
-    void centreDoesNotAnswer();
-    void malformedAddressIsNotAsked();
+    void parametersAloneAskNothing();
+    void verdicts_data() { CentreVerdicts::addRows(); }
+    void verdicts();
+    void addressesNotAsked_data();
+    void addressesNotAsked();
+    void keepWaitingCanAbandon();
     void cardReaders_data();
     void cardReaders();
     void failedCountLeavesTheSessionState();
@@ -86,53 +89,80 @@ void TestCentreCheck::addresses()
     QCOMPARE(isCentreAddress(address), wellFormed);
 }
 
-void TestCentreCheck::centreAnswers()
+void TestCentreCheck::parametersAloneAskNothing()
 {
     const auto setup = library(TestDatabase::SQLite, m_centre.url() + u'/');
     QVERIFY(setup);
-    const CentreCheck check = checkCentre(*setup->lib);
+    QVERIFY(!CentreVerdicts::prepare(m_centre, {}).isEmpty());
+
+    const CentreCheck check = checkCentreParameters(*setup->lib);
     QCOMPARE(check.address, m_centre.url());
-    QCOMPARE(check.answer, CentreCheck::Answer::Answered);
-    QCOMPARE(check.readerCount.value_or(-1), setup->summary.cardReaders);
+    QCOMPARE(check.answer.verdict, CentreAnswer::Verdict::NotAsked);
     QVERIFY(setup->summary.cardReaders > 0);
     QCOMPARE(check.lines(),
-             (QStringList{u"中心地址：格式正确"_s, u"中心应答：正常"_s,
+             (QStringList{u"中心地址：格式正确"_s, u"中心应答：未检测"_s,
                           u"通用证读者：类型为 05 的读者 "_s +
                               QString::number(setup->summary.cardReaders) + u" 名"_s}));
+    QCOMPARE(CentreVerdicts::requestsReceived(m_centre), QJsonArray());
 }
 
-void TestCentreCheck::centreDoesNotAnswer_data()
+void TestCentreCheck::verdicts()
 {
-    QTest::addColumn<QByteArray>("faults");
-    QTest::newRow("connection dropped")
-        << QByteArray(R"({"certsearch": [{"kind": "drop", "count": "always"}]})");
-    QTest::newRow("too slow") << QByteArray(
-        R"({"certsearch": [{"kind": "delay", "ms": 3000, "count": "always"}]})");
+    const CentreVerdicts::Case row = CentreVerdicts::fetch();
+    const QString address = CentreVerdicts::prepare(m_centre, row);
+    QVERIFY(!address.isEmpty());
+    const auto setup = library(TestDatabase::SQLite, address);
+    QVERIFY(setup);
+
+    CentreCheck check = checkCentreParameters(*setup->lib);
+    check.answer = askCentre(*setup->lib, CentreVerdicts::Deadline);
+    QVERIFY2(row.answer.match(check.answerLine()).hasMatch(), qPrintable(check.answerLine()));
+    QCOMPARE(check.answer.verdict == CentreAnswer::Verdict::Normal, row.normal);
+    QCOMPARE(check.answer.reason.isEmpty(), row.normal);
+    QVERIFY(CentreVerdicts::receivedAsExpected(m_centre, row));
+    QVERIFY(setup->presenter.shown.isEmpty());
 }
 
-void TestCentreCheck::centreDoesNotAnswer()
+void TestCentreCheck::addressesNotAsked_data()
 {
-    QFETCH(QByteArray, faults);
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<QString>("answer");
+    const QString notSet = u"中心应答：异常（中心地址未设置，未发出请求）"_s;
+    const QString malformed = u"中心应答：异常（中心地址格式有误，未发出请求）"_s;
+    // %1 is the running centre's host and port: libcurl would send the last two there.
+    QTest::newRow("empty") << u""_s << notSet;
+    QTest::newRow("other scheme") << u"ftp://%1"_s << malformed;
+    QTest::newRow("with a query") << u"http://%1/?x=1"_s << malformed;
+    QTest::newRow("with a user") << u"http://admin@%1"_s << malformed;
+}
+
+void TestCentreCheck::addressesNotAsked()
+{
+    QFETCH(QString, address);
+    QFETCH(QString, answer);
+    if (address.contains(u"%1"_s))
+        address = address.arg(m_centre.host() + u':' + QString::number(m_centre.port()));
+    QVERIFY(!CentreVerdicts::prepare(m_centre, {}).isEmpty());
+    const auto setup = library(TestDatabase::SQLite, address);
+    QVERIFY(setup);
+
+    CentreCheck check = checkCentreParameters(*setup->lib);
+    check.answer = askCentre(*setup->lib, CentreVerdicts::Deadline);
+    QCOMPARE(check.answerLine(), answer);
+    QCOMPARE(CentreVerdicts::requestsReceived(m_centre), QJsonArray());
+}
+
+void TestCentreCheck::keepWaitingCanAbandon()
+{
     const auto setup = library(TestDatabase::SQLite, m_centre.url());
     QVERIFY(setup);
-    QVERIFY(m_centre.setFaults(faults));
+    QVERIFY(m_centre.setFaults(R"({"certsearch": [{"kind": "delay", "ms": 5000}]})"));
 
-    const CentreCheck check = checkCentre(*setup->lib, 500ms);
-    QCOMPARE(check.answer, CentreCheck::Answer::NoAnswer);
-    QVERIFY(!check.noAnswerReason.isEmpty());
-    QCOMPARE(check.lines().at(1), u"中心应答：无应答（"_s + check.noAnswerReason + u"）"_s);
-}
-
-void TestCentreCheck::malformedAddressIsNotAsked()
-{
-    const auto setup = library(TestDatabase::SQLite, u"ftp://centre.example"_s);
-    QVERIFY(setup);
-    const CentreCheck check = checkCentre(*setup->lib);
-    QCOMPARE(check.answer, CentreCheck::Answer::NotAsked);
-    QCOMPARE(
-        check.lines().mid(0, 2),
-        (QStringList{u"中心地址：格式有误，应为 http:// 或 https:// 地址（ftp://centre.example）"_s,
-                     u"中心应答：未检查（地址无效）"_s}));
+    int polls = 0;
+    const CentreAnswer answer = askCentre(*setup->lib, 60s, [&polls] { return ++polls < 4; });
+    QCOMPARE(polls, 4);
+    QCOMPARE(answer.verdict, CentreAnswer::Verdict::Abnormal);
+    QCOMPARE(answer.reason, u"运行中止，请求未完成"_s);
 }
 
 void TestCentreCheck::cardReaders_data()
@@ -159,12 +189,11 @@ void TestCentreCheck::cardReaders()
     QFETCH(QString, storedType);
     QFETCH(QString, line);
     REQUIRE_BACKEND(backend);
-    // No centre to ask: only the reader count matters here.
-    const auto setup = library(backend, u"ftp://centre.example"_s,
-                               LibraryChange::setParameter(u"28"_s, storedType));
+    const auto setup =
+        library(backend, m_centre.url(), LibraryChange::setParameter(u"28"_s, storedType));
     QVERIFY(setup);
 
-    const CentreCheck check = checkCentre(*setup->lib);
+    const CentreCheck check = checkCentreParameters(*setup->lib);
     if (line.contains(u"%1"_s))
         line = line.arg(setup->summary.cardReaders);
     QCOMPARE(check.lines().at(2), line);
@@ -172,14 +201,14 @@ void TestCentreCheck::cardReaders()
 
 void TestCentreCheck::failedCountLeavesTheSessionState()
 {
-    const auto setup = library(TestDatabase::SQLite, u"ftp://centre.example"_s,
+    const auto setup = library(TestDatabase::SQLite, m_centre.url(),
                                u"ALTER TABLE reader RENAME TO reader_gone"_s);
     QVERIFY(setup);
     setup->lib->gSQL = u" select * from lt_up_error "_s;
     setup->lib->gErr.ErrCode = 1003;
     setup->lib->gErr.ErrDesc = u"no such table: lt_up_error"_s;
 
-    const CentreCheck check = checkCentre(*setup->lib);
+    const CentreCheck check = checkCentreParameters(*setup->lib);
     QVERIFY(!check.readerCount);
     QVERIFY(check.lines().at(2).startsWith(u"通用证读者：查询失败（"_s));
     QVERIFY(check.lines().at(2).contains(u"reader"_s));

@@ -1,4 +1,5 @@
 #include "centreprocess.h"
+#include "centreverdicts.h"
 #include "params/ui/frmmarcdata.h"
 #include "setuplibrary.h"
 
@@ -6,6 +7,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -49,9 +51,24 @@ public:
         return values;
     }
     QString check() { return form.findChild<QLabel *>(u"lblCheck"_s)->text(); }
+    QString answerLine() { return check().section(u'\n', 1, 1); }
 
     cardsetup::frmMarcData form;
 };
+
+// What the check button and the self-test showed at one moment.
+struct CheckState
+{
+    bool enabled = false;
+    QString caption;
+    QString answerLine;
+};
+
+CheckState checkState(Window &window)
+{
+    const QPushButton *button = window.button(u"cmdCheckCentre"_s);
+    return {button->isEnabled(), button->text(), window.answerLine()};
+}
 
 } // namespace
 
@@ -77,10 +94,14 @@ private slots:
     void emptyReaderTypeAndFlag();
     void reReadWithTheConnectionLost_data();
     void reReadWithTheConnectionLost();
-    void showsTheCentreSelfTest();
+    void loadingAndReReadingAskTheCentreNothing();
+    void checkCentre_data() { CentreVerdicts::addRows(); }
+    void checkCentre();
+    void closingAbandonsTheCheck();
 
 private:
-    std::unique_ptr<SetupLibrary> library(TestDatabase::Backend backend, const QString &changes);
+    std::unique_ptr<SetupLibrary> library(TestDatabase::Backend backend, const QString &changes,
+                                          const QString &address = {});
     QStringList aligned() const;
 
     CentreProcess m_centre;
@@ -92,10 +113,12 @@ void TestFrmMarcData::initTestCase()
 }
 
 std::unique_ptr<SetupLibrary> TestFrmMarcData::library(TestDatabase::Backend backend,
-                                                       const QString &changes)
+                                                       const QString &changes,
+                                                       const QString &address)
 {
     auto setup = std::make_unique<SetupLibrary>(backend);
-    QString error = setup->create(SetupLibrary::smallDemo(m_centre.url()), changes);
+    QString error = setup->create(
+        SetupLibrary::smallDemo(address.isEmpty() ? m_centre.url() : address), changes);
     if (error.isEmpty())
         error = setup->startUp();
     if (!error.isEmpty()) {
@@ -129,7 +152,24 @@ void TestFrmMarcData::controls()
     QCOMPARE(window.button(u"cmdReRead"_s)->text(), u"重读参数"_s);
     QCOMPARE(window.button(u"cmdUpdate"_s)->text(), u"更新参数"_s);
     QCOMPARE(window.button(u"cmdCreat"_s)->text(), u"创建日志表"_s);
+    QCOMPARE(window.button(u"cmdCheckCentre"_s)->text(), u"检测中心"_s);
+    QVERIFY(window.enabled(u"cmdCheckCentre"_s));
     QCOMPARE(window.rows(), aligned());
+
+    // The five rows, then the three buttons side by side, then the self-test with its button.
+    window.form.show();
+    const auto top = [&window](const QString &name) {
+        return window.form.findChild<QWidget *>(name)->mapTo(&window.form, QPoint()).y();
+    };
+    for (int i = 1; i < ParameterRowCount; ++i)
+        QVERIFY(top(u"txtInfo%1"_s.arg(i - 1)) < top(u"txtInfo%1"_s.arg(i)));
+    QVERIFY(top(u"txtInfo4"_s) < top(u"cmdReRead"_s));
+    QCOMPARE(top(u"cmdUpdate"_s), top(u"cmdReRead"_s));
+    QCOMPARE(top(u"cmdCreat"_s), top(u"cmdReRead"_s));
+    QVERIFY(window.button(u"cmdReRead"_s)->x() < window.button(u"cmdUpdate"_s)->x());
+    QVERIFY(window.button(u"cmdUpdate"_s)->x() < window.button(u"cmdCreat"_s)->x());
+    QVERIFY(top(u"cmdReRead"_s) < top(u"lblCheck"_s));
+    QVERIFY(top(u"cmdReRead"_s) < top(u"cmdCheckCentre"_s));
 }
 
 void TestFrmMarcData::loadStates_data()
@@ -314,21 +354,82 @@ void TestFrmMarcData::reReadWithTheConnectionLost()
     }
 }
 
-void TestFrmMarcData::showsTheCentreSelfTest()
+void TestFrmMarcData::loadingAndReReadingAskTheCentreNothing()
 {
+    QVERIFY(!CentreVerdicts::prepare(m_centre, {}).isEmpty());
     const auto setup = library(TestDatabase::SQLite, LibraryChange::ErrorTable);
     QVERIFY(setup);
     Window window(*setup->lib);
     window.form.show();
-    const QString lines = u"中心地址：格式正确\n中心应答：正常\n通用证读者：类型为 05 的读者 "_s +
-                          QString::number(setup->summary.cardReaders) + u" 名"_s;
-    QTRY_COMPARE(window.check(), lines);
+    const QString readers =
+        u"通用证读者：类型为 05 的读者 "_s + QString::number(setup->summary.cardReaders) + u" 名"_s;
+    const QString notAsked = u"中心地址：格式正确\n中心应答：未检测\n"_s + readers;
+    QCOMPARE(window.check(), notAsked);
+    window.click(u"cmdReRead"_s);
+    QCOMPARE(window.check(), notAsked);
+    QCOMPARE(CentreVerdicts::requestsReceived(m_centre), QJsonArray());
 
-    // A re-read runs the self-test again on the reloaded address.
+    window.click(u"cmdCheckCentre"_s);
+    QCOMPARE(window.check(), u"中心地址：格式正确\n中心应答：正常\n"_s + readers);
+    QVERIFY(CentreVerdicts::receivedAsExpected(m_centre, {}));
+
+    // A re-read may name another centre: the verdict goes, and the new address is not asked.
     QCOMPARE(setup->execute(LibraryChange::setParameter(u"25"_s, u"'ftp://centre.example'"_s)),
              QString());
     window.click(u"cmdReRead"_s);
-    QTRY_VERIFY(window.check().contains(u"中心应答：未检查（地址无效）"_s));
+    QCOMPARE(window.check(),
+             u"中心地址：格式有误，应为 http:// 或 https:// 地址（ftp://centre.example）\n"_s
+             u"中心应答：未检测\n"_s +
+                 readers);
+    QVERIFY(CentreVerdicts::receivedAsExpected(m_centre, {}));
+}
+
+void TestFrmMarcData::checkCentre()
+{
+    const CentreVerdicts::Case row = CentreVerdicts::fetch();
+    const QString address = CentreVerdicts::prepare(m_centre, row);
+    QVERIFY(!address.isEmpty());
+    const auto setup = library(TestDatabase::SQLite, LibraryChange::ErrorTable, address);
+    QVERIFY(setup);
+    Window window(*setup->lib);
+    window.form.setCentreCheckDeadline(CentreVerdicts::Deadline);
+    window.form.show();
+
+    // The timer fires while the window waits for the centre: events still flow.
+    std::optional<CheckState> during;
+    QTimer::singleShot(0, &window.form, [&] { during = checkState(window); });
+    window.click(u"cmdCheckCentre"_s);
+    QVERIFY(during);
+    QCOMPARE(during->enabled, false);
+    QCOMPARE(during->caption, u"检测中…"_s);
+    QCOMPARE(during->answerLine, u"中心应答：检测中…"_s);
+
+    const CheckState after = checkState(window);
+    QVERIFY2(row.answer.match(after.answerLine).hasMatch(), qPrintable(after.answerLine));
+    QCOMPARE(after.enabled, true);
+    QCOMPARE(after.caption, u"检测中心"_s);
+    // However long the reason, every line of the self-test shows.
+    const QLabel *lines = window.form.findChild<QLabel *>(u"lblCheck"_s);
+    QTRY_VERIFY(lines->height() >= lines->heightForWidth(lines->width()));
+    QVERIFY(CentreVerdicts::receivedAsExpected(m_centre, row));
+    QVERIFY(setup->presenter.shown.isEmpty());
+}
+
+void TestFrmMarcData::closingAbandonsTheCheck()
+{
+    const auto setup = library(TestDatabase::SQLite, LibraryChange::ErrorTable);
+    QVERIFY(setup);
+    // The centre would answer normally, but long after the window has been closed.
+    QVERIFY(m_centre.setFaults(R"({"certsearch": [{"kind": "delay", "ms": 5000}]})"));
+    Window window(*setup->lib);
+    window.form.setCentreCheckDeadline(std::chrono::minutes(1));
+    window.form.show();
+
+    QTimer::singleShot(100, &window.form, [&window] { window.form.close(); });
+    window.click(u"cmdCheckCentre"_s);
+    QVERIFY(!window.form.isVisible());
+    QCOMPARE(window.answerLine(), u"中心应答：异常（运行中止，请求未完成）"_s);
+    QVERIFY(m_centre.setFaults("{}"));
 }
 
 QTEST_MAIN(TestFrmMarcData)
