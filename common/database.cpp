@@ -324,3 +324,19 @@ qint32 LIB_DB_OraErrNo(const LibContext &lib)
         return -1;
     return qint32(leadingNumber(lib.gLastServerError.mid(at + 4, 5)));
 }
+
+qint16 LIB_DB_SessionLock(LibContext &lib, bool *taken)
+{
+    *taken = true;
+    const Dialect *dialect = sessionDialect(lib);
+    const QString sql = dialect ? dialect->sessionLockStatement() : QString();
+    if (sql.isEmpty())
+        return 0;
+    SelectResult r;
+    lib.gSQL = sql;
+    if (LIB_DB_Select(lib, sql, r) < 0)
+        return -1;
+    const QString answer = r.text(0, 0).toLower();
+    *taken = answer == u"true"_s || answer == u"t"_s || answer == u"1"_s;
+    return 0;
+}

@@ -31,6 +31,11 @@ qint16 LIB_DB_BeginTrans(LibContext &lib);
 qint16 LIB_DB_CommitTrans(LibContext &lib);
 qint16 LIB_DB_Rollback(LibContext &lib);
 
+// Takes the database-wide lock of one synchronisation at a time on this session, held until the
+// session ends: *taken tells whether it was free. A backend without such a lock counts as
+// taken. 0, or -1 with gErr filled.
+qint16 LIB_DB_SessionLock(LibContext &lib, bool *taken);
+
 // The server's date and time ("yyyy-mm-dd hh:mm:ss"); on failure reported and "".
 QString LIB_GetServerDate(LibContext &lib);
 

@@ -30,6 +30,11 @@ public:
     // The declared size of a text column, or -1.
     virtual int declaredSize(QSqlDatabase &db, const QString &table, const QString &column) const;
 
+    // A statement that takes a lock held by the session until it ends, which a second session
+    // on the same database cannot take: true in its first column when taken. "" when the
+    // backend has no such lock.
+    virtual QString sessionLockStatement() const { return {}; }
+
     // The Oracle error number of a failure, or -1 when it has none.
     virtual int oracleErrorNumber(const QSqlError &error) const = 0;
 

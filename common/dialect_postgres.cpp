@@ -43,3 +43,10 @@ int PostgresDialect::oracleErrorNumber(const QSqlError &error) const
         return 900;
     return -1;
 }
+
+QString PostgresDialect::sessionLockStatement() const
+{
+    // An advisory lock of the whole database, released when the session ends (also when its
+    // process is killed). The key spells "card".
+    return u"select pg_try_advisory_lock(1667330660)"_s;
+}

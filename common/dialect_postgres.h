@@ -7,5 +7,6 @@ class PostgresDialect : public Dialect
 {
 public:
     QString serverDate(QSqlDatabase &db, QString *error) const override;
+    QString sessionLockStatement() const override;
     int oracleErrorNumber(const QSqlError &error) const override;
 };

@@ -137,8 +137,9 @@ void frmMarcData::runEnded(const RunOutcome &outcome)
 {
     m_ui.cmdImport->setEnabled(true);
     m_ui.cmdExit->setEnabled(true);
-    if (outcome.status != RunOutcome::Declined) {
+    if (outcome.status != RunOutcome::Declined && outcome.status != RunOutcome::Locked)
         m_settings.GOut = m_runSettings.includeCancelled ? 1 : 0;
+    if (outcome.status != RunOutcome::Declined) {
         showOutcome(outcome);
     }
     emit runFinished();
@@ -160,6 +161,9 @@ void frmMarcData::showOutcome(const RunOutcome &outcome)
     case RunOutcome::Cancelled:
         last = u"最后同步："_s + time + u"  已中止"_s;
         break;
+    case RunOutcome::Locked:
+        last = time + u"  未启动："_s + outcome.lockedBy;
+        break;
     default:
         last = u"最后同步："_s + time +
                u"\n处理读者 %1，上载 %2，清理 %3，历史 %4，失败 %5"_s.arg(c.readersChanged)
@@ -174,6 +178,8 @@ void frmMarcData::showOutcome(const RunOutcome &outcome)
         return;
     if (outcome.status == RunOutcome::SelectionFailed)
         m_tray->notify(u"定时同步未能开始"_s, u"读者选择失败，详见日志。"_s);
+    else if (outcome.status == RunOutcome::Locked)
+        m_tray->notify(u"定时同步未能开始"_s, outcome.lockedBy);
     else if (c.readersFailed > 0)
         m_tray->notify(u"定时同步有失败读者"_s,
                        u"处理失败读者：%1，下次同步时重试。"_s.arg(c.readersFailed));

@@ -4,6 +4,7 @@
 #include "centre/registration.h"
 #include "centre/transfererror.h"
 #include "centretable.h"
+#include "runlock.h"
 #include "common/config.h"
 #include "common/database.h"
 #include "common/errorreport.h"
@@ -90,10 +91,21 @@ RunOutcome SyncRun::run(const RunSettings &settings)
     outcome.lastSync = settings.lastSync;
     if (settings.GAuto == 0 && LIB_MsgBox(m_lib, u"QCM300"_s) != 1)
         return outcome;
+    // A dry run changes nothing and needs no lock.
+    std::optional<RunLock> lock;
+    if (!settings.dryRun && !lock.emplace(m_lib).tryLock()) {
+        outcome.status = RunOutcome::Locked;
+        outcome.lockedBy = lock->why();
+        if (settings.GAuto == 0)
+            LIB_MsgBox(m_lib, u"W"_s + lock->why() + u"，本次未启动。"_s);
+        return outcome;
+    }
 
     m_progress.setRunning(true);
     m_counters = {};
     m_notes.clear();
+    if (lock && !lock->note().isEmpty())
+        m_notes.append(lock->note());
     m_retryCards.clear();
     m_retryList.reset();
     m_retryWriteFailed = false;

@@ -44,7 +44,8 @@ struct RunOutcome
         Declined,
         SelectionFailed,
         Completed,
-        Cancelled
+        Cancelled,
+        Locked, // another run holds the lock: nothing was done
     };
     Status status = Declined;
     RunCounters counters;
@@ -59,6 +60,7 @@ struct RunOutcome
     int retryListSize = -1; // readers on the retry list after the run; -1 without the list
     QString generalLog;
     QString detailLog;
+    QString lockedBy; // why the run did not start, when another run holds the lock
 };
 
 Q_DECLARE_METATYPE(RunOutcome)

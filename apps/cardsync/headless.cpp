@@ -150,6 +150,9 @@ int runHeadless(const HeadlessOptions &options)
         printSummary(out, outcome, saved.GAutoLast, progress.elapsedMs());
         err << u"运行已中止"_s << Qt::endl;
         return ExitCode::Cancelled;
+    case RunOutcome::Locked:
+        err << u"cardsync: "_s << outcome.lockedBy << u"，本次未运行"_s << Qt::endl;
+        return ExitCode::Locked;
     case RunOutcome::Completed:
     case RunOutcome::Declined:
         break;

@@ -13,6 +13,8 @@
 
 using namespace Qt::Literals::StringLiterals;
 
+Q_DECLARE_METATYPE(TestDatabase::Backend)
+
 // cardsync --run as servers use it: exit codes, output, the shared saved settings.
 class TestCardsyncCli : public QObject
 {
@@ -26,6 +28,8 @@ private slots:
     void failedReadersWaitOnTheRetryList();
     void badPauseIsABadCommandLine();
     void stopDuringATricklingReply();
+    void oneRunAtATime_data();
+    void oneRunAtATime();
 
 private:
     struct Result
@@ -204,6 +208,60 @@ void TestCardsyncCli::stopDuringATricklingReply()
     const QString text = fromGbk(detail.readAll());
     QVERIFY2(text.endsWith(u"  ==========End\r\n"_s), qPrintable(text));
     QVERIFY(text.contains(u"原因：运行中止，请求未完成\r\n"_s));
+}
+
+void TestCardsyncCli::oneRunAtATime_data()
+{
+    QTest::addColumn<TestDatabase::Backend>("backend");
+    QTest::addColumn<bool>("otherFolder"); // the second run from another program folder
+    QTest::addColumn<QString>("why");
+    QTest::newRow("same folder") << TestDatabase::SQLite << false << u"锁文件"_s;
+    QTest::newRow("same PostgreSQL database, another folder")
+        << TestDatabase::PostgreSQL << true << u"同一数据库"_s;
+}
+
+// A second run is refused while one holds the lock; a lock left by a killed run is not.
+void TestCardsyncCli::oneRunAtATime()
+{
+    QFETCH(TestDatabase::Backend, backend);
+    QFETCH(bool, otherFolder);
+    QFETCH(QString, why);
+    REQUIRE_BACKEND(backend);
+    SyncFixture f(backend);
+    DemoOptions options;
+    options.readers = 3;
+    QCOMPARE(f.setUp(options), u""_s);
+    const QString config = f.database.writeConfig();
+    QTemporaryDir elsewhere;
+    const QString otherConfig = elsewhere.filePath(u"corvex.ini"_s);
+    QVERIFY(QFile::copy(config, otherConfig));
+    QVERIFY(QDir(elsewhere.path()).mkdir(u"LOG"_s));
+    QVERIFY(f.centre.setFaults(R"({"certsearch": [{"kind": "delay", "ms": 600000}]})"));
+
+    QProcess first;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(u"XDG_CONFIG_HOME"_s, home.path());
+    first.setProcessEnvironment(env);
+    first.start(QStringLiteral(BINARY_DIR "/apps/cardsync/cardsync"),
+                {u"--run"_s, u"--config"_s, config});
+    QVERIFY(first.waitForStarted());
+    // The first run holds its locks once it waits on the centre.
+    QTRY_VERIFY_WITH_TIMEOUT(
+        f.centre.control("GET", "/control/requests").value(u"requests"_s).toArray().size() == 1,
+        20000);
+
+    const Result second = cardsync({u"--run"_s, u"--config"_s, otherFolder ? otherConfig : config});
+    QCOMPARE(second.exitCode, 5);
+    QVERIFY2(second.err.contains(why), qPrintable(second.err));
+    QCOMPARE(f.centre.control("GET", "/control/requests").value(u"requests"_s).toArray().size(),
+             1); // the second run sent nothing
+
+    // Killed, the first run leaves its lock file behind; it blocks nobody.
+    first.kill();
+    QVERIFY(first.waitForFinished());
+    f.centre.control("DELETE", "/control/faults");
+    const Result third = cardsync({u"--run"_s, u"--pause-ms"_s, u"0"_s, u"--config"_s, config});
+    QCOMPARE(third.exitCode, 0);
 }
 
 QTEST_GUILESS_MAIN(TestCardsyncCli)

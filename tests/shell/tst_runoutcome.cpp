@@ -1,7 +1,9 @@
 #include "shell/trayicon.h"
 #include "shellfixture.h"
+#include "sync/runlock.h"
 #include "syncfixture.h"
 
+#include <QDir>
 #include <QJsonArray>
 #include <QLabel>
 #include <QLineEdit>
@@ -57,6 +59,7 @@ private slots:
     void timedRunWithFailuresIsAnnounced();
     void progressStartsAfreshAndTimesKeepTheirOrder();
     void windowAnswersWhileTheRunWaits();
+    void runHeldElsewhereIsNotStarted();
 
 private:
     std::unique_ptr<SettingsSandbox> m_settings;
@@ -207,6 +210,29 @@ void TestRunOutcome::windowAnswersWhileTheRunWaits()
     window->findChild<TrayIcon *>()->popMenu()->findChild<QAction *>(u"popExit"_s)->trigger();
     QTRY_COMPARE(unloaded.size(), 1);
     QVERIFY(!window->isRunning());
+}
+
+// While another run holds the lock, the window says so and starts nothing.
+void TestRunOutcome::runHeldElsewhereIsNotStarted()
+{
+    SyncFixture f(TestDatabase::SQLite);
+    DemoOptions options;
+    options.readers = 3;
+    QCOMPARE(f.setUp(options), u""_s);
+    RunLock other(*f.lib);
+    QVERIFY(other.tryLock());
+
+    const auto window = openWindow(*f.lib, f.marc, true);
+    f.presenter.answers = {1};
+    QTest::mouseClick(control<QPushButton>(*window, u"cmdImport"_s), Qt::LeftButton);
+    QTRY_VERIFY(!window->isRunning());
+    QCOMPARE(f.presenter.shown.size(), 2);
+    QCOMPARE(f.presenter.shown.last().icon, MsgIcon::Warning);
+    QVERIFY2(f.presenter.shown.last().text.contains(u"另一同步正在进行"_s),
+             qPrintable(f.presenter.shown.last().text));
+    QVERIFY(QDir(f.database.folder()).entryList({u"*_general.txt"_s}).isEmpty());
+    QVERIFY(f.centreReaders().isEmpty());
+    QVERIFY(control<QPushButton>(*window, u"cmdImport"_s)->isEnabled());
 }
 
 QTEST_MAIN(TestRunOutcome)

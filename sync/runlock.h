@@ -1,0 +1,39 @@
+#pragma once
+
+#include "common/libcontext.h"
+#include "common/messagepresenter.h"
+
+#include <QLockFile>
+#include <QString>
+
+#include <memory>
+
+// One synchronisation at a time per program folder and library database: a lock file in the
+// program folder ("cardsync.lock") and, where the database has one, a database-wide lock held
+// by a session of its own, which also keeps out a run on another workstation. Both go with
+// the process: a lock left by a process that was killed does not block the next run.
+class RunLock
+{
+public:
+    explicit RunLock(const LibContext &lib);
+    ~RunLock();
+    RunLock(const RunLock &) = delete;
+    RunLock &operator=(const RunLock &) = delete;
+
+    // Takes both locks; false (and why()) when another run holds one of them.
+    bool tryLock();
+    QString why() const { return m_why; }
+    // A note on a lock that could not be used but does not stop the run ("" when none).
+    QString note() const { return m_note; }
+
+private:
+    bool lockFile();
+    bool lockDatabase();
+
+    const LibContext &m_lib;
+    HeadlessPresenter m_silent; // the guard session shows nothing
+    QLockFile m_file;
+    std::unique_ptr<LibContext> m_guard;
+    QString m_why;
+    QString m_note;
+};
