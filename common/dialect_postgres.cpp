@@ -4,6 +4,21 @@
 
 using namespace Qt::Literals::StringLiterals;
 
+QString PostgresDialect::open(QSqlDatabase &db, const QString &dsn, const QString &server,
+                              const QString &user, const QString &password,
+                              const QString &programDir) const
+{
+    const QString error = Dialect::open(db, dsn, server, user, password, programDir);
+    if (!error.isEmpty())
+        return error;
+    // Quoting doubles apostrophes and leaves backslashes alone: that is safe only while the
+    // server reads a backslash as an ordinary character, whatever the database's default.
+    QSqlQuery query(db);
+    if (!query.exec(u"SET standard_conforming_strings = on"_s))
+        return query.lastError().text();
+    return {};
+}
+
 QString PostgresDialect::serverDate(QSqlDatabase &db, QString *error) const
 {
     QSqlQuery query(db);

@@ -54,7 +54,7 @@ private slots:
     void selectsRowsByType();
     void selectWithoutRows_data() { addBackendRows(); }
     void selectWithoutRows();
-    void quotedValuesRoundTrip_data() { addBackendRows(); }
+    void quotedValuesRoundTrip_data();
     void quotedValuesRoundTrip();
     void executeModes_data() { addBackendRows(); }
     void executeModes();
@@ -153,23 +153,48 @@ void TestDatabaseLayer::selectWithoutRows()
     QVERIFY(!r.at(0, 2).isValid());
 }
 
+void TestDatabaseLayer::quotedValuesRoundTrip_data()
+{
+    QTest::addColumn<TestDatabase::Backend>("backend");
+    QTest::addColumn<QString>("value");
+    const QStringList values = {
+        u"O'Brien 张'三 ''"_s, u"x\\' or 1=1 --"_s,    u"\\"_s,
+        u"a\\'b\\''c"_s,       u"'; delete vals;--"_s, u"\\x27 E'\\n'"_s,
+    };
+    for (const auto backend : {TestDatabase::SQLite, TestDatabase::PostgreSQL}) {
+        for (const QString &value : values) {
+            QTest::addRow("%s %s", qPrintable(TestDatabase::backendName(backend)),
+                          qPrintable(value))
+                << backend << value;
+        }
+    }
+}
+
+// A quoted value reads back as itself and selects only its own row, also on a PostgreSQL
+// database whose default reads backslashes as escapes.
 void TestDatabaseLayer::quotedValuesRoundTrip()
 {
     QFETCH(TestDatabase::Backend, backend);
+    QFETCH(QString, value);
     REQUIRE_BACKEND(backend);
     TestDatabase db(backend);
+    if (backend == TestDatabase::PostgreSQL) {
+        QCOMPARE(db.execute(u"ALTER DATABASE \"%1\" SET standard_conforming_strings = off"_s.arg(
+                     db.name())),
+                 u""_s);
+    }
     QVERIFY(connectTo(db));
 
-    const QString value = u"O'Brien 张'三 ''"_s;
-    QCOMPARE(
-        LIB_DB_Execute(
-            *lib, u"INSERT INTO vals (id, txt) VALUES (4, "_s + LIB_SQLQuote(value) + u")"_s, 0),
-        qint16(0));
+    const qint16 inserted = LIB_DB_Execute(
+        *lib, u"INSERT INTO vals (id, txt) VALUES (4, "_s + LIB_SQLQuote(value) + u")"_s, 0);
+    QVERIFY2(inserted == 0, qPrintable(lib->gErr.ErrDesc));
     SelectResult r;
     QCOMPARE(LIB_DB_Select(*lib, u"SELECT txt FROM vals WHERE txt = "_s + LIB_SQLQuote(value), r),
              qint16(0));
     QCOMPARE(r.recordCount(), 1);
     QCOMPARE(r.text(0, 0), value);
+    QCOMPARE(LIB_DB_Select(*lib, u"SELECT id FROM vals"_s, r), qint16(0));
+    QVERIFY(r.recordCount() > 1); // nothing was deleted
 }
 
 void TestDatabaseLayer::executeModes()
