@@ -25,7 +25,8 @@ def build(build_dir, targets):
 def binary(build_dir, name):
     folder = {"benchrun": "bench", "benchfloor": "bench", "bench_marc": "bench",
               "bench_protocol": "bench", "refcentre": "refcentre",
-              "demodb": "apps/demodb", "cardsync": "apps/cardsync"}[name]
+              "demodb": "apps/demodb", "cardsync": "apps/cardsync",
+              "cardsetup": "apps/cardsetup"}[name]
     return os.path.join(build_dir, folder, name)
 
 
@@ -147,7 +148,9 @@ def bench_run(build_dir, ini, extra=()):
 
 
 def cardsync(build_dir, ini, xdg, timeout=3600, extra=()):
-    """A whole cardsync --run (its 100 ms pauses included); returns the CompletedProcess."""
+    """A whole cardsync --run with its saved settings (the last synchronisation date) kept in
+    xdg, and the pause of the configuration unless extra has --pause-ms; returns the
+    CompletedProcess."""
     env = dict(os.environ, XDG_CONFIG_HOME=xdg)
     return subprocess.run([binary(build_dir, "cardsync"), "--run", "--config", ini, *extra],
                           capture_output=True, text=True, env=env, timeout=timeout)

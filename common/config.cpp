@@ -124,6 +124,7 @@ qint16 LIB_InitIniFile(LibContext &lib)
     lib.gDBServer = profile.value(server, u"SERVER");
     lib.gDBUser = profile.value(server, u"UID");
     lib.gPauseMs = profile.value(server, u"PAUSE_MS");
+    lib.gMaxCentreFailures = profile.value(server, u"MAX_CENTRE_FAILURES");
 
     const QString base = LIB_ProgramDir(lib);
     const QString caFile = profile.value(server, u"CAFILE");

@@ -29,6 +29,7 @@ std::unique_ptr<LibContext> LIB_ContextForThread(const LibContext &lib, MessageP
     copy->gDBPassword = lib.gDBPassword;
     copy->gCaFile = lib.gCaFile;
     copy->gPauseMs = lib.gPauseMs;
+    copy->gMaxCentreFailures = lib.gMaxCentreFailures;
     copy->gDirs = lib.gDirs;
     copy->gUnicodeMarc = lib.gUnicodeMarc;
     copy->gProgram = lib.gProgram;

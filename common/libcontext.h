@@ -64,6 +64,8 @@ public:
     // written; "" for the default).
     QString gCaFile;
     QString gPauseMs;
+    // Consecutive failed centre requests that end a run (MAX_CENTRE_FAILURES, as written).
+    QString gMaxCentreFailures;
     std::array<QString, 11> gDirs;
 
     // Database session state. gSession names the open Qt SQL connection ("" before the first

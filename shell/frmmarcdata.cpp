@@ -125,6 +125,8 @@ void frmMarcData::startRun(bool timed)
     settings.library = m_ui.txtLib->text();
     settings.lastSync = m_ui.txtLastSyn->text();
     settings.pause = m_runPause;
+    settings.maxCentreFailures = maxCentreFailuresSetting(m_lib.gMaxCentreFailures)
+                                     .value_or(RunSettings().maxCentreFailures);
     m_runSettings = settings;
     m_timedRun = timed;
     // No second start while the run asks its question or selects its readers.
@@ -164,6 +166,9 @@ void frmMarcData::showOutcome(const RunOutcome &outcome)
     case RunOutcome::Locked:
         last = time + u"  未启动："_s + outcome.lockedBy;
         break;
+    case RunOutcome::CentreDown:
+        last = u"最后同步："_s + time + u"  中心无应答，提前结束"_s;
+        break;
     default:
         last = u"最后同步："_s + time +
                u"\n处理读者 %1，上载 %2，清理 %3，历史 %4，失败 %5"_s.arg(c.readersChanged)
@@ -180,6 +185,8 @@ void frmMarcData::showOutcome(const RunOutcome &outcome)
         m_tray->notify(u"定时同步未能开始"_s, u"读者选择失败，详见日志。"_s);
     else if (outcome.status == RunOutcome::Locked)
         m_tray->notify(u"定时同步未能开始"_s, outcome.lockedBy);
+    else if (outcome.status == RunOutcome::CentreDown)
+        m_tray->notify(u"定时同步提前结束"_s, u"中心连续无应答："_s + outcome.centreDown);
     else if (c.readersFailed > 0)
         m_tray->notify(u"定时同步有失败读者"_s,
                        u"处理失败读者：%1，下次同步时重试。"_s.arg(c.readersFailed));

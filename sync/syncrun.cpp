@@ -4,7 +4,6 @@
 #include "centre/registration.h"
 #include "centre/transfererror.h"
 #include "centretable.h"
-#include "runlock.h"
 #include "common/config.h"
 #include "common/database.h"
 #include "common/errorreport.h"
@@ -13,6 +12,7 @@
 #include "common/messages.h"
 #include "common/sqlhelpers.h"
 #include "common/sysinfo.h"
+#include "runlock.h"
 
 #include <QDate>
 #include <QScopeGuard>
@@ -28,6 +28,12 @@ const QString Caption = u"Tessaly管理系统数据检查更新"_s;
 // Thrown at a yield once the run has been asked to stop; caught by the reader loop.
 struct RunStopped
 {};
+
+// Thrown when the centre failed too many requests in a row; caught by the reader loop.
+struct CentreDown
+{
+    QString reason;
+};
 
 // The Oracle numbers of a session that is gone.
 bool connectionLost(qint32 oraNumber)
@@ -52,17 +58,26 @@ std::optional<std::chrono::milliseconds> pauseSetting(const QString &text)
     return std::chrono::milliseconds(ms);
 }
 
+std::optional<int> maxCentreFailuresSetting(const QString &text)
+{
+    bool ok = false;
+    const int count = text.trimmed().toInt(&ok);
+    if (!ok || count < 0 || count > 1000)
+        return std::nullopt;
+    return count;
+}
+
 ProgressSink::~ProgressSink() = default;
 
-// The closing message of a run started by hand: the catalogue's notice, and a warning that
-// says how many readers failed and what happens to them.
+// The closing message of a run started by hand: the catalogue's notice and, when readers
+// failed, how many and what happens to them (a notice with OK alone: nothing to decide).
 static QString closingMessage(const LibContext &lib, const RunOutcome &outcome)
 {
     if (outcome.failedReaders == 0)
         return u"ICM300"_s;
     const QString next = outcome.retryListSize >= 0 ? u"，已记入重试名单，下次同步时重试。"_s
                                                     : u"，下次同步时重新检查。"_s;
-    return u"W"_s + LIB_GetMsg(lib, u"ICM300"_s) + u"\r\n处理失败读者："_s +
+    return u"I"_s + LIB_GetMsg(lib, u"ICM300"_s) + u"\r\n处理失败读者："_s +
            QString::number(outcome.failedReaders) + next;
 }
 RunPacing::~RunPacing() = default;
@@ -97,7 +112,7 @@ RunOutcome SyncRun::run(const RunSettings &settings)
         outcome.status = RunOutcome::Locked;
         outcome.lockedBy = lock->why();
         if (settings.GAuto == 0)
-            LIB_MsgBox(m_lib, u"W"_s + lock->why() + u"，本次未启动。"_s);
+            LIB_MsgBox(m_lib, u"I"_s + lock->why() + u"，本次未启动。"_s);
         return outcome;
     }
 
@@ -109,6 +124,7 @@ RunOutcome SyncRun::run(const RunSettings &settings)
     m_retryCards.clear();
     m_retryList.reset();
     m_retryWriteFailed = false;
+    m_centreFailures = 0;
     m_channel.setKeepWaiting([this] { return !m_pacing.stopRequested(); });
     const auto forgetRun = qScopeGuard([this] { m_channel.setKeepWaiting({}); });
     m_progress.setStartTime(localTime());
@@ -133,6 +149,18 @@ RunOutcome SyncRun::run(const RunSettings &settings)
         outcome.status = RunOutcome::Cancelled;
         m_logs.writeGeneral(u"运行已中止：已处理读者 "_s + QString::number(outcome.readersDone) +
                             u'/' + QString::number(outcome.readers));
+    } catch (const CentreDown &down) {
+        // The readers not reached are looked at again by the next run: the date stays.
+        outcome.status = RunOutcome::CentreDown;
+        outcome.centreDown = down.reason;
+        const QString line =
+            u"中心连续 %1 次请求失败，停止联系中心，运行提前结束：已处理读者 %2/%3，"_s
+                .arg(m_settings.maxCentreFailures)
+                .arg(outcome.readersDone)
+                .arg(outcome.readers) +
+            down.reason;
+        m_logs.writeGeneral(line);
+        m_logs.writeDetail(line);
     }
     finish(outcome);
     return outcome;
@@ -537,6 +565,9 @@ void SyncRun::finish(RunOutcome &outcome)
         m_progress.setLastSync(outcome.lastSync);
     if (m_settings.GAuto == 0 && outcome.status == RunOutcome::Completed)
         LIB_MsgBox(m_lib, closingMessage(m_lib, outcome));
+    if (m_settings.GAuto == 0 && outcome.status == RunOutcome::CentreDown)
+        LIB_MsgBox(m_lib, u"E中心连续无应答，同步已提前结束，未处理的读者留待下次同步："_s +
+                              outcome.centreDown);
     m_progress.setRunning(false);
     m_progress.setCaption(Caption + u"  ==========End"_s);
 }
@@ -573,9 +604,15 @@ Result SyncRun::centreCall(Result onError, Call call)
 {
     m_centre.failure.clear();
     try {
-        return call();
+        Result result = call();
+        m_centreFailures = 0;
+        return result;
     } catch (const TransferError &error) {
         m_centre.failure = error.reason();
+        // A stop is not the centre's failure; anything else in a row means it is gone.
+        if (error.cause() != TransferError::Cause::Stopped && m_settings.maxCentreFailures > 0 &&
+            ++m_centreFailures >= m_settings.maxCentreFailures)
+            throw CentreDown{error.reason()};
         return onError;
     }
 }

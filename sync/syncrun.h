@@ -13,6 +13,10 @@
 #include <chrono>
 #include <optional>
 
+// The number of consecutive failed centre requests after which a run ends, as written in the
+// configuration: a whole number from 0 (never) to 1000; nothing for any other text.
+std::optional<int> maxCentreFailuresSetting(const QString &text);
+
 // The pause between centre requests as written in the configuration or on the command line:
 // whole milliseconds from 0 to 60000; nothing for any other text.
 std::optional<std::chrono::milliseconds> pauseSetting(const QString &text);
@@ -28,6 +32,7 @@ struct RunSettings
     QString singleReader;                 // only this card (and no date window)
     bool dryRun = false;                  // look-ups only: report what would be sent
     std::chrono::milliseconds pause{100}; // before each loan query and each change request
+    int maxCentreFailures = 5;            // consecutive failed requests that end the run; 0 never
 
     // A run restricted to one library, one reader or a date window of its own looks at part
     // of the readers only: it never moves the shared last-synchronisation date.
@@ -45,7 +50,8 @@ struct RunOutcome
         SelectionFailed,
         Completed,
         Cancelled,
-        Locked, // another run holds the lock: nothing was done
+        Locked,     // another run holds the lock: nothing was done
+        CentreDown, // the centre stopped answering: the run ended early
     };
     Status status = Declined;
     RunCounters counters;
@@ -60,7 +66,8 @@ struct RunOutcome
     int retryListSize = -1; // readers on the retry list after the run; -1 without the list
     QString generalLog;
     QString detailLog;
-    QString lockedBy; // why the run did not start, when another run holds the lock
+    QString lockedBy;   // why the run did not start, when another run holds the lock
+    QString centreDown; // why the run ended early, when the centre stopped answering
 };
 
 Q_DECLARE_METATYPE(RunOutcome)
@@ -126,6 +133,7 @@ private:
     std::optional<RetryList> m_retryList;
     QSet<QString> m_retryCards;
     bool m_retryWriteFailed = false;
+    int m_centreFailures = 0; // consecutive requests without a usable reply
     QString m_startDate;
     QString m_startDateTime;
 };

@@ -63,6 +63,20 @@ std::chrono::milliseconds pauseFor(const HeadlessOptions &options, const LibCont
     return pause.value_or(RunSettings().pause);
 }
 
+// MAX_CENTRE_FAILURES of the configuration, else the default; a value that is no count is
+// reported and the default kept.
+int maxCentreFailuresFor(const LibContext &lib, QTextStream &err)
+{
+    const int fallback = RunSettings().maxCentreFailures;
+    if (lib.gMaxCentreFailures.isEmpty())
+        return fallback;
+    const std::optional<int> count = maxCentreFailuresSetting(lib.gMaxCentreFailures);
+    if (!count)
+        err << u"配置文件中 MAX_CENTRE_FAILURES 无效："_s << lib.gMaxCentreFailures
+            << u"（应为 0 到 1000 的整数），按默认值 "_s << fallback << Qt::endl;
+    return count.value_or(fallback);
+}
+
 RunSettings settingsFor(const HeadlessOptions &options, const SavedSettings &saved)
 {
     RunSettings settings;
@@ -133,6 +147,7 @@ int runHeadless(const HeadlessOptions &options)
     const SavedSettings saved = SavedSettings::load();
     RunSettings settings = settingsFor(options, saved);
     settings.pause = pauseFor(options, lib, err);
+    settings.maxCentreFailures = maxCentreFailuresFor(lib, err);
     TransferChannel channel;
     channel.setCaFile(lib.gCaFile);
     CatalogueTexts texts(lib, marc);
@@ -150,6 +165,10 @@ int runHeadless(const HeadlessOptions &options)
         printSummary(out, outcome, saved.GAutoLast, progress.elapsedMs());
         err << u"运行已中止"_s << Qt::endl;
         return ExitCode::Cancelled;
+    case RunOutcome::CentreDown:
+        printSummary(out, outcome, saved.GAutoLast, progress.elapsedMs());
+        err << u"cardsync: 中心连续无应答，运行提前结束："_s << outcome.centreDown << Qt::endl;
+        return ExitCode::CentreDown;
     case RunOutcome::Locked:
         err << u"cardsync: "_s << outcome.lockedBy << u"，本次未运行"_s << Qt::endl;
         return ExitCode::Locked;

@@ -30,6 +30,7 @@ private slots:
     void stopDuringATricklingReply();
     void oneRunAtATime_data();
     void oneRunAtATime();
+    void centreDownEndsTheRunWithSeven();
 
 private:
     struct Result
@@ -262,6 +263,21 @@ void TestCardsyncCli::oneRunAtATime()
     f.centre.control("DELETE", "/control/faults");
     const Result third = cardsync({u"--run"_s, u"--pause-ms"_s, u"0"_s, u"--config"_s, config});
     QCOMPARE(third.exitCode, 0);
+}
+
+void TestCardsyncCli::centreDownEndsTheRunWithSeven()
+{
+    SyncFixture f(TestDatabase::SQLite);
+    DemoOptions options;
+    options.readers = 12;
+    QCOMPARE(f.setUp(options), u""_s);
+    QVERIFY(f.centre.stop());
+    const Result result =
+        cardsync({u"--run"_s, u"--pause-ms"_s, u"0"_s, u"--config"_s, f.database.writeConfig()});
+    QCOMPARE(result.exitCode, 7);
+    QVERIFY2(result.err.contains(u"中心连续无应答，运行提前结束：无法连接中心"_s),
+             qPrintable(result.err));
+    QVERIFY(result.out.contains(u"最后同步时间未更新"_s));
 }
 
 QTEST_GUILESS_MAIN(TestCardsyncCli)

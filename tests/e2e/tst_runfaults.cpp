@@ -136,6 +136,8 @@ private slots:
     void keysThatGbkCannotCarryAreNotSent();
     void framingBytesInsideValuesAreRemoved();
     void dataCannotForgeLogLines();
+    void silentCentreEndsTheRunEarly_data();
+    void silentCentreEndsTheRunEarly();
 };
 
 void TestRunFaults::faultThenCleanRun_data()
@@ -371,6 +373,48 @@ void TestRunFaults::dataCannotForgeLogLines()
                  qPrintable(line));
     QVERIFY(lines.contains(u"补录中心读者信息失败：拒绝^M^J伪造行^[[31m，X^M^J上载借阅记录：FORGED,"
                            u"LINE：成功^[[2J"_s));
+}
+
+void TestRunFaults::silentCentreEndsTheRunEarly_data()
+{
+    QTest::addColumn<int>("maxFailures");
+    QTest::newRow("three in a row end the run") << 3;
+    QTest::newRow("0: never") << 0;
+}
+
+// A centre that takes connections and never answers: after a few failed requests in a row the
+// run stops contacting it instead of spending a deadline on every reader.
+void TestRunFaults::silentCentreEndsTheRunEarly()
+{
+    QFETCH(int, maxFailures);
+    SyncFixture f(TestDatabase::SQLite);
+    DemoOptions options;
+    options.readers = 12;
+    QCOMPARE(f.setUp(options), u""_s);
+    QVERIFY(f.centre.setFaults(R"({"certsearch": [{"kind": "delay", "ms": 600000,
+                                                   "count": "always"}]})"));
+    f.deadline = std::chrono::milliseconds(200);
+    RunSettings settings = automatic(u"2026-01-01"_s);
+    settings.maxCentreFailures = maxFailures;
+    const RunOutcome outcome = f.run(settings);
+    QVERIFY(outcome.readers > 3);
+    QVERIFY(!outcome.lastSyncMoved);
+    QCOMPARE(outcome.lastSync, u"2026-01-01"_s);
+    if (maxFailures == 0) {
+        QCOMPARE(outcome.status, RunOutcome::Completed);
+        QCOMPARE(outcome.failedReaders, outcome.readers);
+        return;
+    }
+    QCOMPARE(outcome.status, RunOutcome::CentreDown);
+    QCOMPARE(outcome.readersDone, 2); // the third reader's look-up was the third failure
+    QVERIFY(outcome.centreDown.startsWith(u"中心未在 0.2 秒内完成应答"_s));
+    const QString line =
+        u"中心连续 3 次请求失败，停止联系中心，运行提前结束：已处理读者 2/%1，"_s.arg(
+            outcome.readers);
+    QVERIFY(fileText(outcome.generalLog).contains(line));
+    QVERIFY(fileText(outcome.detailLog).contains(line));
+    QVERIFY(fileText(outcome.generalLog).endsWith(u"  ==========End\r\n"_s));
+    QCOMPARE(f.takeRequests().size(), 3);
 }
 
 QTEST_GUILESS_MAIN(TestRunFaults)

@@ -306,8 +306,12 @@ void TestSyncRun::centreUnreachableThenConverges()
     settings.GAuto = 1;
     settings.lastSync = u"2026-01-01"_s;
     const RunOutcome down = f.run(settings);
-    QCOMPARE(down.status, RunOutcome::Completed);
-    QCOMPARE(down.failedReaders, down.readers);
+    // Five failed requests in a row end the run; the rest waits for the next one.
+    QCOMPARE(down.status, RunOutcome::CentreDown);
+    // Four readers failed their look-up; the fifth reader's was the fifth failure.
+    QCOMPARE(down.readersDone, 4);
+    QCOMPARE(down.failedReaders, 4);
+    QVERIFY(down.readersDone < down.readers);
     QCOMPARE(down.lastSync, u"2026-01-01"_s);
     QVERIFY(fileText(down.detailLog).contains(u"获取中心读者信息失败，忽略："_s));
 

@@ -125,7 +125,8 @@ void TestRunOutcome::failedReadersShowInTheWindow()
              QColor(Qt::red));
     QCOMPARE(f.presenter.shown.size(), 2);
     const MsgBoxRequest closing = f.presenter.shown.last();
-    QCOMPARE(closing.icon, MsgIcon::Warning);
+    QCOMPARE(closing.icon, MsgIcon::Information);
+    QVERIFY(!closing.withCancel);
     QVERIFY2(closing.text.endsWith(u"处理失败读者：2，已记入重试名单，下次同步时重试。"_s),
              qPrintable(closing.text));
     // The date is in its box before the closing message shows.
@@ -227,7 +228,7 @@ void TestRunOutcome::runHeldElsewhereIsNotStarted()
     QTest::mouseClick(control<QPushButton>(*window, u"cmdImport"_s), Qt::LeftButton);
     QTRY_VERIFY(!window->isRunning());
     QCOMPARE(f.presenter.shown.size(), 2);
-    QCOMPARE(f.presenter.shown.last().icon, MsgIcon::Warning);
+    QCOMPARE(f.presenter.shown.last().icon, MsgIcon::Information);
     QVERIFY2(f.presenter.shown.last().text.contains(u"另一同步正在进行"_s),
              qPrintable(f.presenter.shown.last().text));
     QVERIFY(QDir(f.database.folder()).entryList({u"*_general.txt"_s}).isEmpty());
