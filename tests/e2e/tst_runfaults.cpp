@@ -118,6 +118,35 @@ RunSettings automatic(const QString &lastSync)
     return settings;
 }
 
+void serverDate(SyncFixture &f, const QString &dateTime)
+{
+    f.lib->serverDateSource = [dateTime](LibContext &) { return dateTime; };
+}
+
+// A library of 30 demo readers whose first run (server date 2026-12-01) went through and
+// which then changed (see changeTheLibrary); "" or why it could not be made. *lastSync is
+// the first run's date.
+QString libraryChangedAfterFirstRun(SyncFixture &f, bool retryTable, QString *lastSync)
+{
+    DemoOptions options;
+    options.readers = 30;
+    QString error = f.setUp(options);
+    if (error.isEmpty() && retryTable)
+        error = f.createRetryTable();
+    if (!error.isEmpty())
+        return error;
+    serverDate(f, u"2026-12-01 08:00:00"_s);
+    const RunOutcome first = f.run(automatic({}));
+    if (first.failedReaders != 0)
+        return u"the first run failed readers"_s;
+    error = f.centreMismatch();
+    if (error.isEmpty())
+        error = changeTheLibrary(f);
+    f.takeRequests();
+    *lastSync = first.lastSync;
+    return error;
+}
+
 } // namespace
 
 // Runs against a centre that misbehaves, each followed by a clean run in the window production
@@ -173,23 +202,14 @@ void TestRunFaults::faultThenCleanRun()
 {
     QFETCH(QByteArray, faults);
     SyncFixture f(TestDatabase::SQLite);
-    DemoOptions options;
-    options.readers = 30;
-    QCOMPARE(f.setUp(options), u""_s);
-    QCOMPARE(f.createRetryTable(), u""_s);
+    QString firstDate;
+    QCOMPARE(libraryChangedAfterFirstRun(f, true, &firstDate), u""_s);
     f.deadline = std::chrono::milliseconds(1500);
 
-    f.lib->serverDateSource = [](LibContext &) { return u"2026-12-01 08:00:00"_s; };
-    const RunOutcome first = f.run(automatic({}));
-    QCOMPARE(first.failedReaders, 0);
-    QCOMPARE(f.centreMismatch(), u""_s);
-    QCOMPARE(changeTheLibrary(f), u""_s);
-    f.takeRequests();
-
     // The faulty run, in the date window of the first.
-    f.lib->serverDateSource = [](LibContext &) { return u"2026-12-10 08:00:00"_s; };
+    serverDate(f, u"2026-12-10 08:00:00"_s);
     QVERIFY(f.centre.setFaults(faults));
-    const RunOutcome faulty = f.run(automatic(first.lastSync));
+    const RunOutcome faulty = f.run(automatic(firstDate));
     QCOMPARE(faulty.status, RunOutcome::Completed);
     QVERIFY(faulty.failedReaders > 0);
     QCOMPARE(faulty.retryListSize, faulty.failedReaders);
@@ -201,7 +221,7 @@ void TestRunFaults::faultThenCleanRun()
     // The clean run's window starts after the changes: only the retry list brings the failed
     // readers back.
     f.centre.control("DELETE", "/control/faults");
-    f.lib->serverDateSource = [](LibContext &) { return u"2026-12-11 08:00:00"_s; };
+    serverDate(f, u"2026-12-11 08:00:00"_s);
     const RunOutcome clean = f.run(automatic(faulty.lastSync));
     QCOMPARE(clean.failedReaders, 0);
     QCOMPARE(clean.readers, faulty.failedReaders);
@@ -213,16 +233,12 @@ void TestRunFaults::faultThenCleanRun()
 void TestRunFaults::withoutTheRetryTableTheDateWaits()
 {
     SyncFixture f(TestDatabase::SQLite);
-    DemoOptions options;
-    options.readers = 30;
-    QCOMPARE(f.setUp(options), u""_s);
-    f.lib->serverDateSource = [](LibContext &) { return u"2026-12-01 08:00:00"_s; };
-    const RunOutcome first = f.run(automatic({}));
-    QCOMPARE(changeTheLibrary(f), u""_s);
+    QString firstDate;
+    QCOMPARE(libraryChangedAfterFirstRun(f, false, &firstDate), u""_s);
 
-    f.lib->serverDateSource = [](LibContext &) { return u"2026-12-10 08:00:00"_s; };
+    serverDate(f, u"2026-12-10 08:00:00"_s);
     QVERIFY(f.centre.setFaults(R"({"force_lend": [{"kind": "http500", "count": 2}]})"));
-    const RunOutcome faulty = f.run(automatic(first.lastSync));
+    const RunOutcome faulty = f.run(automatic(firstDate));
     QVERIFY(faulty.failedReaders > 0);
     QCOMPARE(faulty.retryListSize, -1);
     QVERIFY(!faulty.lastSyncMoved);
@@ -234,7 +250,7 @@ void TestRunFaults::withoutTheRetryTableTheDateWaits()
         faulty.failedReaders)));
 
     f.centre.control("DELETE", "/control/faults");
-    f.lib->serverDateSource = [](LibContext &) { return u"2026-12-11 08:00:00"_s; };
+    serverDate(f, u"2026-12-11 08:00:00"_s);
     QCOMPARE(f.run(automatic(faulty.lastSync)).failedReaders, 0);
     QCOMPARE(f.centreMismatch(), u""_s);
 }
@@ -255,16 +271,11 @@ void TestRunFaults::restrictedRunsKeepTheSharedDate()
     QFETCH(QString, reader);
     QFETCH(bool, ownWindow);
     SyncFixture f(TestDatabase::SQLite);
-    DemoOptions options;
-    options.readers = 30;
-    QCOMPARE(f.setUp(options), u""_s);
-    QCOMPARE(f.createRetryTable(), u""_s);
-    f.lib->serverDateSource = [](LibContext &) { return u"2026-12-01 08:00:00"_s; };
-    const RunOutcome first = f.run(automatic({}));
-    QCOMPARE(changeTheLibrary(f), u""_s);
+    QString firstDate;
+    QCOMPARE(libraryChangedAfterFirstRun(f, true, &firstDate), u""_s);
 
-    f.lib->serverDateSource = [](LibContext &) { return u"2026-12-10 08:00:00"_s; };
-    RunSettings settings = automatic(ownWindow ? u"2026-12-04"_s : first.lastSync);
+    serverDate(f, u"2026-12-10 08:00:00"_s);
+    RunSettings settings = automatic(ownWindow ? u"2026-12-04"_s : firstDate);
     settings.library = library;
     settings.singleReader = reader;
     settings.lastSyncOverridden = ownWindow;
@@ -277,8 +288,8 @@ void TestRunFaults::restrictedRunsKeepTheSharedDate()
                 .contains(u"限定范围的运行不更新最后同步时间，仍为："_s + settings.lastSync));
 
     // The unrestricted run from the shared date still finds every change.
-    f.lib->serverDateSource = [](LibContext &) { return u"2026-12-11 08:00:00"_s; };
-    QVERIFY(f.run(automatic(first.lastSync)).lastSyncMoved);
+    serverDate(f, u"2026-12-11 08:00:00"_s);
+    QVERIFY(f.run(automatic(firstDate)).lastSyncMoved);
     QCOMPARE(f.centreMismatch(), u""_s);
 }
 

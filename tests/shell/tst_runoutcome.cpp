@@ -44,6 +44,15 @@ QString keepReaders(SyncFixture &f, int n)
                      cards.join(u"','"_s) + u"')"_s);
 }
 
+// A demo library whose default run selects three readers; "" or why it could not be made.
+QString libraryOfThreeReaders(SyncFixture &f)
+{
+    DemoOptions options;
+    options.readers = 16;
+    const QString error = f.setUp(options);
+    return error.isEmpty() ? keepReaders(f, 3) : error;
+}
+
 } // namespace
 
 // What a librarian sees of a run in the window and the notification area, and that the
@@ -101,10 +110,7 @@ void TestRunOutcome::trayThatAppearsLaterGetsTheIcon()
 void TestRunOutcome::failedReadersShowInTheWindow()
 {
     SyncFixture f(TestDatabase::SQLite);
-    DemoOptions options;
-    options.readers = 16;
-    QCOMPARE(f.setUp(options), u""_s);
-    QCOMPARE(keepReaders(f, 3), u""_s);
+    QCOMPARE(libraryOfThreeReaders(f), u""_s);
     QCOMPARE(f.createRetryTable(), u""_s);
     QVERIFY(f.centre.setFaults(R"({"certsearch": [{"kind": "http500", "count": 2}]})"));
 
@@ -141,10 +147,7 @@ void TestRunOutcome::failedReadersShowInTheWindow()
 void TestRunOutcome::timedRunWithFailuresIsAnnounced()
 {
     SyncFixture f(TestDatabase::SQLite);
-    DemoOptions options;
-    options.readers = 16;
-    QCOMPARE(f.setUp(options), u""_s);
-    QCOMPARE(keepReaders(f, 3), u""_s);
+    QCOMPARE(libraryOfThreeReaders(f), u""_s);
     QVERIFY(f.centre.setFaults(R"({"certsearch": [{"kind": "http500"}]})"));
     m_settings->store({{u"GAuto"_s, u"1"_s}, {u"GAutoTime"_s, u"09:30:15"_s}});
     f.clock.moment = QDateTime(QDate(2017, 3, 5), QTime(9, 30, 15));
@@ -161,10 +164,7 @@ void TestRunOutcome::timedRunWithFailuresIsAnnounced()
 void TestRunOutcome::progressStartsAfreshAndTimesKeepTheirOrder()
 {
     SyncFixture f(TestDatabase::SQLite);
-    DemoOptions options;
-    options.readers = 16;
-    QCOMPARE(f.setUp(options), u""_s);
-    QCOMPARE(keepReaders(f, 3), u""_s);
+    QCOMPARE(libraryOfThreeReaders(f), u""_s);
     const auto window = openWindow(*f.lib, f.marc);
     window->show();
     auto *cmdImport = control<QPushButton>(*window, u"cmdImport"_s);
@@ -190,10 +190,7 @@ void TestRunOutcome::progressStartsAfreshAndTimesKeepTheirOrder()
 void TestRunOutcome::windowAnswersWhileTheRunWaits()
 {
     SyncFixture f(TestDatabase::SQLite);
-    DemoOptions options;
-    options.readers = 16;
-    QCOMPARE(f.setUp(options), u""_s);
-    QCOMPARE(keepReaders(f, 3), u""_s);
+    QCOMPARE(libraryOfThreeReaders(f), u""_s);
     QVERIFY(f.centre.setFaults(R"({"certsearch": [{"kind": "delay", "ms": 600000}]})"));
     const auto window = openWindow(*f.lib, f.marc, true);
     window->show();
