@@ -115,6 +115,26 @@ QString LIB_ScramblePassword(const QString &clear, bool *ok)
     return regrouped(text);
 }
 
+QString LIB_ConfigProblem(const LibContext &lib)
+{
+    const QString path = LIB_ConfigPath(lib);
+    const QFileInfo info(path);
+    if (!info.exists())
+        return u"配置文件 "_s + path + u" 不存在"_s;
+    QFile file(path);
+    if (!info.isFile() || !file.open(QIODevice::ReadOnly))
+        return u"配置文件 "_s + path + u" 无法读取："_s + file.errorString();
+    if (info.size() == 0)
+        return u"配置文件 "_s + path + u" 是空的"_s;
+    const ProfileFile profile = ProfileFile::read(path);
+    const QString server = profile.value(u"LIB-DATA", u"LIB_SERVER");
+    if (server.isEmpty())
+        return u"配置文件 "_s + path + u" 缺少 [LIB-DATA] 段的 LIB_SERVER"_s;
+    if (!profile.hasSection(server))
+        return u"配置文件 "_s + path + u" 缺少数据库段 ["_s + server + u']';
+    return {};
+}
+
 qint16 LIB_InitIniFile(LibContext &lib)
 {
     const ProfileFile profile = ProfileFile::read(LIB_ConfigPath(lib));

@@ -19,6 +19,11 @@ QString LIB_ConfigPath(const LibContext &lib);
 // stored password holds a character outside the scrambling range.
 qint16 LIB_InitIniFile(LibContext &lib);
 
+// What keeps the configuration file from naming a database, by file name and reason: missing,
+// unreadable, empty, without [LIB-DATA] LIB_SERVER, or without the section that names; "" when
+// it names one.
+QString LIB_ConfigProblem(const LibContext &lib);
+
 // The clear password of a stored (scrambled) one; "" when a check character does not match.
 // *ok becomes false when the text holds a character outside 33..126, which no scrambled
 // password can contain.

@@ -20,6 +20,8 @@ public:
 
     // The value of the first matching key in the first matching section; "" when missing.
     QString value(QStringView section, QStringView key) const;
+    // Whether a section of that name is there.
+    bool hasSection(QStringView section) const { return findSection(section) != nullptr; }
 
     // How to write a value so that it reads back unchanged: a value that starts and ends with
     // the same quote gets one more pair, which the reader removes.

@@ -14,6 +14,11 @@ bool LIB_StartUp(LibContext &lib, const std::function<qint16(LibContext &)> &loa
         LIB_MsgBox(lib, u"系统环境出错，启动失败！"_s);
         return false;
     }
+    // Without a database named there is nothing to connect to: say which file and why.
+    if (const QString problem = LIB_ConfigProblem(lib); !problem.isEmpty()) {
+        LIB_MsgBox(lib, u"E"_s + problem + u"，启动失败！"_s);
+        return false;
+    }
     if (LIB_DB_Connect(lib) < 0) {
         LIB_DB_ShowError(lib);
         return false;

@@ -49,12 +49,3 @@ QString pickerTime(const QTimeEdit *picker)
 {
     return picker->time().toString(u"HH:mm:ss"_s);
 }
-
-QString normalisedLastSync(const QString &text)
-{
-    const QString trimmed = text.trimmed();
-    if (trimmed.isEmpty())
-        return {};
-    const QString formatted = LIB_FormatDate(trimmed, u"yyyy-mm-dd"_s);
-    return QDate::fromString(formatted, u"yyyy-MM-dd"_s).isValid() ? formatted : QString();
-}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "sync/savedsettings.h"
+#include "sync/syncrun.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -28,7 +29,3 @@ SavedSettings settingsOnClose(SavedSettings current, const SettingsControls &con
 
 // The time in the picker, "hh:mm:ss".
 QString pickerTime(const QTimeEdit *picker);
-
-// The last-synchronisation date as a run reads it: trimmed, "yyyy-mm-dd", or "" when the text
-// is not a date.
-QString normalisedLastSync(const QString &text);

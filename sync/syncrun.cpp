@@ -166,8 +166,7 @@ RunOutcome SyncRun::run(const RunSettings &settings)
     return outcome;
 }
 
-// The date window, normalised: a text that is not a date means no window.
-static QString normalisedLastSync(const QString &text)
+QString normalisedLastSync(const QString &text)
 {
     const QString trimmed = text.trimmed();
     if (trimmed.isEmpty())

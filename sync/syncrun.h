@@ -17,6 +17,10 @@
 // configuration: a whole number from 0 (never) to 1000; nothing for any other text.
 std::optional<int> maxCentreFailuresSetting(const QString &text);
 
+// The last-synchronisation date as a run reads it: trimmed and written yyyy-mm-dd; "" for an
+// empty text and for one that is no date (no date window).
+QString normalisedLastSync(const QString &text);
+
 // The pause between centre requests as written in the configuration or on the command line:
 // whole milliseconds from 0 to 60000; nothing for any other text.
 std::optional<std::chrono::milliseconds> pauseSetting(const QString &text);

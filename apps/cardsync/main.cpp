@@ -59,15 +59,43 @@ void describe(QCommandLineParser &parser, const Flags &flags)
                        flags.library, flags.since, flags.pauseMs, flags.retryList});
 }
 
+// Why the options given cannot be used together; "" when they can.
+QString misuse(const QCommandLineParser &parser, const Flags &flags)
+{
+    if (!parser.positionalArguments().isEmpty())
+        return u"unexpected argument: "_s + parser.positionalArguments().first();
+    const QList<const QCommandLineOption *> runOnly = {
+        &flags.dryRun,  &flags.reader, &flags.includeCancelled,
+        &flags.library, &flags.since,  &flags.pauseMs};
+    for (const QCommandLineOption *option : runOnly) {
+        if (parser.isSet(*option) && !parser.isSet(flags.run))
+            return u"--"_s + option->names().first() + u" works only with --run"_s;
+    }
+    if (parser.isSet(flags.run) && parser.isSet(flags.retryList))
+        return u"--run and --retry-list cannot be used together"_s;
+    if (parser.isSet(flags.pauseMs) && !pauseSetting(parser.value(flags.pauseMs)))
+        return u"--pause-ms takes whole milliseconds from 0 to 60000: "_s +
+               parser.value(flags.pauseMs);
+    const QString since = parser.value(flags.since);
+    if (parser.isSet(flags.since) && !since.trimmed().isEmpty() &&
+        normalisedLastSync(since).isEmpty())
+        return u"--since takes a date (yyyy-mm-dd), or \"\" for no date window: "_s + since;
+    return {};
+}
+
 // Only the window needs a display: an unattended run, the help text and a usage error work
 // without one.
-bool opensWindow(QCommandLineParser &parser, const Flags &flags, int argc, char *argv[])
+bool opensWindow(QCommandLineParser &parser, const Flags &flags, const QStringList &arguments)
 {
-    QStringList arguments;
-    for (int i = 0; i < argc; ++i)
-        arguments.append(QString::fromLocal8Bit(argv[i]));
-    return parser.parse(arguments) && !parser.isSet(flags.run) && !parser.isSet(flags.retryList) &&
-           !parser.isSet(u"help"_s) && !parser.isSet(u"help-all"_s);
+    return parser.parse(arguments) && misuse(parser, flags).isEmpty() && !parser.isSet(flags.run) &&
+           !parser.isSet(flags.retryList) && !parser.isSet(u"help"_s) &&
+           !parser.isSet(u"help-all"_s);
+}
+
+int usageError(const QString &why)
+{
+    QTextStream(stderr) << u"cardsync: "_s << why << u"\nTry cardsync --help."_s << Qt::endl;
+    return ExitCode::BadCommandLine;
 }
 
 } // namespace
@@ -77,21 +105,24 @@ int main(int argc, char *argv[])
     Flags flags;
     QCommandLineParser parser;
     describe(parser, flags);
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
     const std::unique_ptr<QCoreApplication> app =
-        opensWindow(parser, flags, argc, argv) ? std::make_unique<QApplication>(argc, argv)
-                                               : std::make_unique<QCoreApplication>(argc, argv);
+        opensWindow(parser, flags, arguments) ? std::make_unique<QApplication>(argc, argv)
+                                              : std::make_unique<QCoreApplication>(argc, argv);
     QCoreApplication::setApplicationName(u"cardsync"_s);
-    parser.process(*app);
+    if (!parser.parse(arguments))
+        return usageError(parser.errorText());
+    if (parser.isSet(u"help"_s) || parser.isSet(u"help-all"_s))
+        parser.showHelp(0);
+    if (const QString why = misuse(parser, flags); !why.isEmpty())
+        return usageError(why);
 
     if (parser.isSet(flags.retryList))
         return printRetryList(parser.value(flags.config));
     if (!parser.isSet(flags.run))
         return runWindow(parser.value(flags.config));
-    if (parser.isSet(flags.pauseMs) && !pauseSetting(parser.value(flags.pauseMs))) {
-        QTextStream(stderr) << u"cardsync: --pause-ms takes whole milliseconds from 0 to 60000: "_s
-                            << parser.value(flags.pauseMs) << Qt::endl;
-        return ExitCode::BadCommandLine;
-    }
 
     HeadlessOptions options;
     options.configFile = parser.value(flags.config);

@@ -32,6 +32,8 @@ private slots:
     void initWithoutDatabaseSectionStillBuildsDirectories();
     void initFailsOnPasswordOutsideTheRange();
     void configFileChoosesTheProgramDirectory();
+    void configProblemsAreNamed_data();
+    void configProblemsAreNamed();
 
 private:
     static void writeFile(const QString &path, const QByteArray &bytes);
@@ -274,6 +276,42 @@ void TestConfig::configFileChoosesTheProgramDirectory()
     lib.configFile = dir.filePath(u"site.ini"_s);
     QCOMPARE(LIB_ProgramDir(lib), QDir::toNativeSeparators(dir.path()) + QDir::separator());
     QCOMPARE(LIB_ConfigPath(lib), dir.filePath(u"site.ini"_s));
+}
+
+void TestConfig::configProblemsAreNamed_data()
+{
+    QTest::addColumn<bool>("exists");
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("problem"); // after "配置文件 <path> "; "" for none
+    const QByteArray section = "[LIB-DATA]\r\nLIB_SERVER=lib\r\n";
+    QTest::newRow("names its database") << true << section + "[lib]\r\nDSN=x.db\r\n" << u""_s;
+    QTest::newRow("section names compared without case")
+        << true << section + "[LIB]\r\nDSN=x.db\r\n"
+        << u""_s;
+    QTest::newRow("missing") << false << QByteArray() << u"不存在"_s;
+    QTest::newRow("empty") << true << QByteArray() << u"是空的"_s;
+    QTest::newRow("binary") << true << QByteArray("\x00\xff\xfe\x01garbage\x00", 13)
+                            << u"缺少 [LIB-DATA] 段的 LIB_SERVER"_s;
+    QTest::newRow("no LIB_SERVER")
+        << true << QByteArray("[LIB-DATA]\r\nOTHER=1\r\n") << u"缺少 [LIB-DATA] 段的 LIB_SERVER"_s;
+    QTest::newRow("named section missing") << true << section << u"缺少数据库段 [lib]"_s;
+}
+
+void TestConfig::configProblemsAreNamed()
+{
+    QFETCH(bool, exists);
+    QFETCH(QByteArray, file);
+    QFETCH(QString, problem);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"corvex.ini"_s);
+    if (exists)
+        writeFile(path, file);
+    RecordingPresenter presenter;
+    FixedClock clock;
+    LibContext lib(presenter, clock);
+    lib.configFile = path;
+    const QString expected = problem.isEmpty() ? QString() : u"配置文件 "_s + path + u' ' + problem;
+    QCOMPARE(LIB_ConfigProblem(lib), expected);
 }
 
 QTEST_GUILESS_MAIN(TestConfig)

@@ -26,7 +26,8 @@ private slots:
     void selectionFailureWritesNoLog();
     void startUpFailure();
     void failedReadersWaitOnTheRetryList();
-    void badPauseIsABadCommandLine();
+    void badCommandLines_data();
+    void badCommandLines();
     void stopDuringATricklingReply();
     void oneRunAtATime_data();
     void oneRunAtATime();
@@ -138,7 +139,11 @@ void TestCardsyncCli::startUpFailure()
     QVERIFY(log.open(QIODevice::ReadOnly));
     QVERIFY(fromGbk(log.readAll()).contains(u"missing.db"_s));
 
-    QCOMPARE(cardsync({u"--run"_s, u"--no-such-flag"_s}).exitCode, 1);
+    // A configuration that names no database is reported by name and reason.
+    const Result missing = cardsync({u"--run"_s, u"--config"_s, dir.filePath(u"none.ini"_s)});
+    QCOMPARE(missing.exitCode, 1);
+    QVERIFY2(missing.err.contains(u"配置文件 "_s + dir.filePath(u"none.ini"_s) + u" 不存在"_s),
+             qPrintable(missing.err));
 }
 
 void TestCardsyncCli::failedReadersWaitOnTheRetryList()
@@ -168,13 +173,37 @@ void TestCardsyncCli::failedReadersWaitOnTheRetryList()
     QCOMPARE(f.centreMismatch(), u""_s);
 }
 
-void TestCardsyncCli::badPauseIsABadCommandLine()
+void TestCardsyncCli::badCommandLines_data()
 {
-    for (const QString &pause : {u"abc"_s, u"-1"_s, u"60001"_s}) {
-        const Result result = cardsync({u"--run"_s, u"--pause-ms"_s, pause});
-        QCOMPARE(result.exitCode, 64);
-        QVERIFY2(result.err.contains(u"--pause-ms"_s), qPrintable(result.err));
-    }
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("why");
+    QTest::newRow("unknown flag") << QStringList{u"--run"_s, u"--no-such-flag"_s}
+                                  << u"no-such-flag"_s;
+    QTest::newRow("pause not a number")
+        << QStringList{u"--run"_s, u"--pause-ms"_s, u"abc"_s} << u"--pause-ms"_s;
+    QTest::newRow("pause negative")
+        << QStringList{u"--run"_s, u"--pause-ms"_s, u"-1"_s} << u"--pause-ms"_s;
+    QTest::newRow("pause too long")
+        << QStringList{u"--run"_s, u"--pause-ms"_s, u"60001"_s} << u"--pause-ms"_s;
+    QTest::newRow("since not a date")
+        << QStringList{u"--run"_s, u"--since"_s, u"garbage"_s} << u"--since"_s;
+    QTest::newRow("since an impossible day")
+        << QStringList{u"--run"_s, u"--since"_s, u"2026-02-30"_s} << u"--since"_s;
+    QTest::newRow("dry run without --run") << QStringList{u"--dry-run"_s} << u"--dry-run"_s;
+    QTest::newRow("reader without --run") << QStringList{u"--reader"_s, u"X"_s} << u"--reader"_s;
+    QTest::newRow("library without --run") << QStringList{u"--library"_s, u"1"_s} << u"--library"_s;
+    QTest::newRow("since without --run") << QStringList{u"--since"_s, u""_s} << u"--since"_s;
+    QTest::newRow("stray argument") << QStringList{u"--run"_s, u"extra"_s} << u"extra"_s;
+}
+
+// A command line that cannot mean what was meant does nothing and says why (exit 64).
+void TestCardsyncCli::badCommandLines()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, why);
+    const Result result = cardsync(arguments);
+    QCOMPARE(result.exitCode, 64);
+    QVERIFY2(result.err.contains(why), qPrintable(result.err));
 }
 
 // A reply of a few bytes, one every 15 s, would hold each request for minutes: a stop
