@@ -178,6 +178,10 @@ void frmMarcData::showOutcome(const RunOutcome &outcome)
                    .arg(c.readersFailed);
         break;
     }
+    if (!outcome.logProblem.isEmpty()) {
+        last += u"\n"_s + outcome.logProblem;
+        m_ui.lblStat->setText(outcome.logProblem);
+    }
     m_tray->setToolTip(u"Tessaly管理系统数据检查更新\n"_s + last);
     if (!m_timedRun)
         return;
@@ -185,6 +189,8 @@ void frmMarcData::showOutcome(const RunOutcome &outcome)
         m_tray->notify(u"定时同步未能开始"_s, u"读者选择失败，详见日志。"_s);
     else if (outcome.status == RunOutcome::Locked)
         m_tray->notify(u"定时同步未能开始"_s, outcome.lockedBy);
+    else if (!outcome.logProblem.isEmpty())
+        m_tray->notify(u"定时同步日志未能写入"_s, outcome.logProblem);
     else if (outcome.status == RunOutcome::CentreDown)
         m_tray->notify(u"定时同步提前结束"_s, u"中心连续无应答："_s + outcome.centreDown);
     else if (c.readersFailed > 0)

@@ -51,9 +51,14 @@ void SavedSettings::saveOnClose() const
     settings.setValue(u"GAutoLast"_s, GAutoLast);
 }
 
-void SavedSettings::saveLastSync(const QString &date)
+bool SavedSettings::saveLastSync(const QString &date, QString *why)
 {
     QSettings settings = store();
     settings.beginGroup(u"Settings"_s);
     settings.setValue(u"GAutoLast"_s, date);
+    settings.sync();
+    if (settings.status() == QSettings::NoError)
+        return true;
+    *why = u"无法写入设置 "_s + settings.fileName();
+    return false;
 }

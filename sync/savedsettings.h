@@ -18,6 +18,7 @@ struct SavedSettings
     void saveAll() const;
     // Writes GAuto, GAutoTime and GAutoLast (what closing the window keeps).
     void saveOnClose() const;
-    // Writes GAutoLast alone (what a headless run changes).
-    static void saveLastSync(const QString &date);
+    // Writes GAutoLast alone (what a headless run changes); false (and why) when the store
+    // could not be written.
+    static bool saveLastSync(const QString &date, QString *why);
 };

@@ -559,6 +559,7 @@ void SyncRun::finish(RunOutcome &outcome)
     m_logs.writeGeneral(end);
     m_logs.writeDetail(end);
     m_logs.close();
+    outcome.logProblem = m_logs.problem();
 
     if (outcome.status == RunOutcome::Completed)
         m_progress.setLastSync(outcome.lastSync);

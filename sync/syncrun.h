@@ -72,6 +72,7 @@ struct RunOutcome
     QString detailLog;
     QString lockedBy;   // why the run did not start, when another run holds the lock
     QString centreDown; // why the run ended early, when the centre stopped answering
+    QString logProblem; // why a log could not be opened or written in full
 };
 
 Q_DECLARE_METATYPE(RunOutcome)

@@ -115,7 +115,9 @@ void printSummary(QTextStream &out, const RunOutcome &outcome, const QString &sh
     out << u"处理失败读者数："_s << outcome.failedReaders << u"  用时："_s
         << QString::number(elapsedMs / 1000.0, 'f', 1) << u" 秒"_s << Qt::endl;
     out << u"重试名单读者数："_s << retryListText(outcome.retryListSize) << Qt::endl;
-    if (!outcome.generalLog.isEmpty())
+    if (!outcome.logProblem.isEmpty())
+        out << u"日志：未能完整写入（"_s << outcome.logProblem << u"）"_s << Qt::endl;
+    else if (!outcome.generalLog.isEmpty())
         out << u"日志："_s << outcome.generalLog << u"  "_s << outcome.detailLog << Qt::endl;
     if (outcome.lastSyncMoved)
         out << u"最后同步时间："_s << outcome.lastSync << Qt::endl;
@@ -177,8 +179,13 @@ int runHeadless(const HeadlessOptions &options)
         break;
     }
     printSummary(out, outcome, saved.GAutoLast, progress.elapsedMs());
-    if (outcome.lastSyncMoved)
-        SavedSettings::saveLastSync(outcome.lastSync);
+    QString settingsProblem;
+    if (outcome.lastSyncMoved && !SavedSettings::saveLastSync(outcome.lastSync, &settingsProblem))
+        err << u"cardsync: "_s << settingsProblem << u"，最后同步时间未保存"_s << Qt::endl;
+    if (!outcome.logProblem.isEmpty())
+        err << u"cardsync: "_s << outcome.logProblem << Qt::endl;
+    if (!outcome.logProblem.isEmpty() || !settingsProblem.isEmpty())
+        return ExitCode::WriteFailed;
     return outcome.failedReaders > 0 ? ExitCode::ReadersFailed : ExitCode::Completed;
 }
 

@@ -24,6 +24,7 @@ constexpr int SelectionFailed = 2; // the reader selection failed
 constexpr int Cancelled = 3;       // Ctrl-C or a termination signal
 constexpr int ReadersFailed = 4;   // completed; the readers that failed wait on the retry list
 constexpr int Locked = 5;          // another run holds the lock
+constexpr int WriteFailed = 6;     // a log or the saved date could not be written
 constexpr int CentreDown = 7;      // the centre stopped answering; the run ended early
 constexpr int BadCommandLine = 64; // wrong options or values
 } // namespace ExitCode

@@ -52,7 +52,8 @@ void describe(QCommandLineParser &parser, const Flags &flags)
         u"centre. Without --run the window opens.\nExit codes of --run: 0 completed, every "
         u"reader went through; 1 start-up failed; 2 reader selection failed; 3 cancelled; 4 "
         u"completed, some readers failed and wait on the retry list (lt_up_error) for the next "
-        u"run; 5 another run holds the lock; 7 the centre stopped answering and the run ended "
+        u"run; 5 another run holds the lock; 6 a log or the saved date could not be "
+        u"written; 7 the centre stopped answering and the run ended "
         u"early; 64 bad command line."_s);
     parser.addHelpOption();
     parser.addOptions({flags.run, flags.config, flags.dryRun, flags.reader, flags.includeCancelled,

@@ -1,6 +1,7 @@
 #include "common/gbk.h"
 #include "syncfixture.h"
 
+#include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
@@ -32,6 +33,7 @@ private slots:
     void oneRunAtATime_data();
     void oneRunAtATime();
     void centreDownEndsTheRunWithSeven();
+    void writeFailuresEndWithSix();
 
 private:
     struct Result
@@ -307,6 +309,45 @@ void TestCardsyncCli::centreDownEndsTheRunWithSeven()
     QVERIFY2(result.err.contains(u"中心连续无应答，运行提前结束：无法连接中心"_s),
              qPrintable(result.err));
     QVERIFY(result.out.contains(u"最后同步时间未更新"_s));
+}
+
+// A full disk (the logs lead to /dev/full) and a settings store that cannot be written: the
+// run says so, claims no log it could not write, and exits 6.
+void TestCardsyncCli::writeFailuresEndWithSix()
+{
+    QVERIFY(QFile::exists(u"/dev/full"_s));
+    SyncFixture f(TestDatabase::SQLite);
+    DemoOptions options;
+    options.readers = 3;
+    QCOMPARE(f.setUp(options), u""_s);
+    const QString config = f.database.writeConfig();
+    const QString today = QDate::currentDate().toString(u"yyyy-MM-dd"_s);
+    for (const QString &log : {u"_general.txt"_s, u"_detail.txt"_s})
+        QVERIFY(QFile::link(u"/dev/full"_s, f.database.folder() + u'/' + today + log));
+
+    const QStringList run{u"--run"_s, u"--pause-ms"_s, u"0"_s, u"--config"_s, config};
+    const Result full = cardsync(run);
+    QCOMPARE(full.exitCode, 6);
+    QVERIFY2(full.err.contains(u"无法写入日志 "_s), qPrintable(full.err));
+    QVERIFY2(full.out.contains(u"日志：未能完整写入"_s), qPrintable(full.out));
+    QVERIFY(!full.out.contains(u"日志："_s + f.database.folder()));
+
+    // The logs can be written again; the saved settings cannot.
+    for (const QString &log : {u"_general.txt"_s, u"_detail.txt"_s})
+        QVERIFY(QFile::remove(f.database.folder() + u'/' + today + log));
+    QTemporaryDir blocked;
+    const QString notAFolder = blocked.filePath(u"config"_s);
+    QFile file(notAFolder);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.close();
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(u"XDG_CONFIG_HOME"_s, notAFolder);
+    process.setProcessEnvironment(env);
+    process.start(QStringLiteral(BINARY_DIR "/apps/cardsync/cardsync"), run);
+    QVERIFY(process.waitForFinished(120000));
+    QCOMPARE(process.exitCode(), 6);
+    QVERIFY(QString::fromUtf8(process.readAllStandardError()).contains(u"无法写入设置"_s));
 }
 
 QTEST_GUILESS_MAIN(TestCardsyncCli)
