@@ -24,12 +24,12 @@ void ForwardingPresenter::beep()
 {
     if (QObject *context = m_context.data())
         QMetaObject::invokeMethod(
-            context, [this] { m_target.beep(); }, Qt::QueuedConnection);
+            context, [target = &m_target] { target->beep(); }, Qt::QueuedConnection);
 }
 
 void ForwardingPresenter::setBusy(bool busy)
 {
     if (QObject *context = m_context.data())
         QMetaObject::invokeMethod(
-            context, [this, busy] { m_target.setBusy(busy); }, Qt::QueuedConnection);
+            context, [target = &m_target, busy] { target->setBusy(busy); }, Qt::QueuedConnection);
 }

@@ -7,7 +7,9 @@
 
 // Shows the messages of a worker thread through a presenter of the window's thread: a box is
 // shown there and the worker waits for the answer; beeps and the busy pointer are passed on
-// without waiting. When the window's object is gone, a box counts as answered with Cancel.
+// without waiting (those calls hold the target presenter, not this object, which may be gone
+// by the time they arrive). When the window's object is gone, a box counts as answered with
+// Cancel.
 class ForwardingPresenter : public MessagePresenter
 {
 public:

@@ -8,7 +8,9 @@
 
 namespace {
 
-// Passes a run's progress to a sink on another thread, in order, without waiting.
+// Passes a run's progress to a sink on another thread, in order, without waiting. The calls
+// may arrive after this object is gone: they hold the sink itself, which lives as long as
+// its thread's context object (calls to a context that is gone are dropped).
 class QueuedProgress : public ProgressSink
 {
 public:
@@ -16,36 +18,38 @@ public:
 
     void setRunning(bool running) override
     {
-        post([this, running] { m_target.setRunning(running); });
+        post([target = &m_target, running] { target->setRunning(running); });
     }
     void setCaption(const QString &caption) override
     {
-        post([this, caption] { m_target.setCaption(caption); });
+        post([target = &m_target, caption] { target->setCaption(caption); });
     }
     void setStartTime(const QString &time) override
     {
-        post([this, time] { m_target.setStartTime(time); });
+        post([target = &m_target, time] { target->setStartTime(time); });
     }
     void setFileName(const QString &text) override
     {
-        post([this, text] { m_target.setFileName(text); });
+        post([target = &m_target, text] { target->setFileName(text); });
     }
     void setStat(const QString &text) override
     {
-        post([this, text] { m_target.setStat(text); });
+        post([target = &m_target, text] { target->setStat(text); });
     }
     void readerDone(const QString &nowTime, const RunCounters &counters, int done,
                     int total) override
     {
-        post([=, this] { m_target.readerDone(nowTime, counters, done, total); });
+        post([target = &m_target, nowTime, counters, done, total] {
+            target->readerDone(nowTime, counters, done, total);
+        });
     }
     void planned(const QString &line) override
     {
-        post([this, line] { m_target.planned(line); });
+        post([target = &m_target, line] { target->planned(line); });
     }
     void setLastSync(const QString &date) override
     {
-        post([this, date] { m_target.setLastSync(date); });
+        post([target = &m_target, date] { target->setLastSync(date); });
     }
 
 private:
