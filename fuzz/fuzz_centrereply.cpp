@@ -3,6 +3,7 @@
 
 #include "centre/lookups.h"
 #include "centre/registration.h"
+#include "centre/transfererror.h"
 #include "common/gbk.h"
 #include "sync/centretable.h"
 
@@ -35,13 +36,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QString reply = fromGbk(QByteArrayView(data, qsizetype(size))).trimmed();
 
-    const QString info = generalInfoAnswer(reply);
-    check(!info.contains(GS));
-    const QString known = generalAnswer(reply);
-    check(!known.contains(GS));
     const RegistrationReply registration = registrationReply(reply);
     check(!registration.reason.contains(GS));
 
+    // A reply whose first field is no number is refused by both look-ups alike.
+    bool refused = false;
+    QString info;
+    try {
+        info = generalInfoAnswer(reply);
+    } catch (const TransferError &error) {
+        check(error.cause() == TransferError::Cause::BadReply);
+        refused = true;
+    }
+    try {
+        const QString known = generalAnswer(reply);
+        check(!refused);
+        check(!known.contains(GS));
+    } catch (const TransferError &error) {
+        check(refused && error.cause() == TransferError::Cause::BadReply);
+        return 0;
+    }
+    check(!info.contains(GS));
     checkTable(info, 15);
     checkTable(info, 14);
     return 0;

@@ -168,7 +168,9 @@ std::optional<Fault> readFault(const QJsonValue &value, Script script, QString &
     }
     Fault fault;
     fault.kind = *kind;
-    const QSet<QString> allowed = {u"kind"_s, u"count"_s, ownMember(*kind)};
+    QSet<QString> allowed = {u"kind"_s, u"count"_s};
+    if (const QString own = ownMember(*kind); !own.isEmpty())
+        allowed.insert(own);
     for (const QString &key : object.keys()) {
         if (!allowed.contains(key)) {
             error = u"unexpected member \"%1\" in a %2 fault"_s.arg(key, faultKindName(*kind));

@@ -459,6 +459,8 @@ void TestCentreFaults::invalidPlanIsRejected_data()
     QTest::newRow("unknown script") << QByteArray(R"({"force_return": [{"kind": "drop"}]})");
     QTest::newRow("fault not in an array") << QByteArray(R"({"force_lend": {"kind": "drop"}})");
     QTest::newRow("unknown kind") << QByteArray(R"({"force_lend": [{"kind": "explode"}]})");
+    QTest::newRow("member without a name")
+        << QByteArray(R"({"certsearch": [{"kind": "drop", "": 1}]})");
     QTest::newRow("delay without ms") << QByteArray(R"({"force_lend": [{"kind": "delay"}]})");
     QTest::newRow("negative delay")
         << QByteArray(R"({"force_lend": [{"kind": "delay", "ms": -5}]})");
