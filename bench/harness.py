@@ -147,13 +147,21 @@ def bench_run(build_dir, ini, extra=()):
     return figures(done.stdout)
 
 
-def cardsync(build_dir, ini, xdg, timeout=3600, extra=()):
+def cardsync_command(build_dir, ini, extra=()):
+    return [binary(build_dir, "cardsync"), "--run", "--config", ini, *extra]
+
+
+def cardsync_env(xdg, env=None):
+    """The environment of a cardsync run: saved settings in xdg, plus the given variables."""
+    return dict(os.environ, XDG_CONFIG_HOME=xdg, **(env or {}))
+
+
+def cardsync(build_dir, ini, xdg, timeout=3600, extra=(), env=None):
     """A whole cardsync --run with its saved settings (the last synchronisation date) kept in
-    xdg, and the pause of the configuration unless extra has --pause-ms; returns the
-    CompletedProcess."""
-    env = dict(os.environ, XDG_CONFIG_HOME=xdg)
-    return subprocess.run([binary(build_dir, "cardsync"), "--run", "--config", ini, *extra],
-                          capture_output=True, text=True, env=env, timeout=timeout)
+    xdg, and the pause of the configuration unless extra has --pause-ms; env adds variables
+    (TZ, PGTZ); returns the CompletedProcess."""
+    return subprocess.run(cardsync_command(build_dir, ini, extra), capture_output=True,
+                          text=True, env=cardsync_env(xdg, env), timeout=timeout)
 
 
 def wait_until(condition, timeout, step=0.05):

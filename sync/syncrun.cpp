@@ -47,6 +47,18 @@ QString loanDateKey(const QString &date)
     return date.trimmed().left(12);
 }
 
+// Why a key (a card or an item number) cannot travel to the centre as it is: a character GBK
+// cannot carry becomes "?", a framing character is taken out; either would name another
+// reader or item there. "" when it can.
+QString keyProblem(const QString &key)
+{
+    if (!survivesGbk(key))
+        return u"含 GBK 无法表示的字符"_s;
+    if (key.contains(US) || key.contains(RS) || key.contains(GS))
+        return u"含分隔字符（29、30、31）"_s;
+    return {};
+}
+
 } // namespace
 
 std::optional<std::chrono::milliseconds> pauseSetting(const QString &text)
@@ -285,9 +297,9 @@ void SyncRun::processReader(Reader &reader)
     if (!LIB_DB_IsOpen(m_lib))
         reopenSession();
     m_progress.setStat(u"正在处理读者借阅记录……"_s);
-    if (!survivesGbk(reader.card)) {
-        fail(reader, u"读者证号无法以 GBK 发送，忽略："_s + reader.card,
-             u"证号含 GBK 无法表示的字符，发送到中心会与其他读者混同"_s);
+    if (const QString problem = keyProblem(reader.card); !problem.isEmpty()) {
+        fail(reader, u"读者证号无法原样发送，忽略："_s + reader.card,
+             u"证号"_s + problem + u"，发送到中心会与其他读者混同"_s);
         return;
     }
     if (!ensureRegistered(reader))
@@ -319,14 +331,14 @@ bool SyncRun::ensureRegistered(Reader &reader)
     return true;
 }
 
-// Item numbers that do not survive GBK would travel as another item's: none of the reader's
-// loans of this kind is sent or cleared.
+// Item numbers that cannot travel as they are would name another item at the centre: none
+// of the reader's loans of this kind is sent or cleared.
 bool SyncRun::keysSurviveGbk(Reader &reader, const SelectResult &local, const QString &what)
 {
     for (int m = 0; m < local.recordCount(); ++m) {
-        if (!survivesGbk(local.text(0, m))) {
+        if (const QString problem = keyProblem(local.text(0, m)); !problem.isEmpty()) {
             fail(reader, what + reader.card + u',' + local.text(0, m),
-                 u"册号含 GBK 无法表示的字符，发送到中心会与其他图书混同"_s);
+                 u"册号"_s + problem + u"，发送到中心会与其他图书混同"_s);
             return false;
         }
     }

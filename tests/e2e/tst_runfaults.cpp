@@ -305,7 +305,7 @@ void TestRunFaults::keysThatGbkCannotCarryAreNotSent()
     const QString reader = u"INSERT INTO reader (cert_id, redr_type_code, redr_flag, code02, "
                            u"name) VALUES ('%1', '05', '1', 'SYS-1000101', 'x')"_s;
     const QString card = u"INSERT INTO reader_cert (cert_id, redr_cert_id) VALUES ('%1', '1')"_s;
-    for (const QString &id : {u"E😀"_s, u"E😁"_s, u"PLAIN"_s}) {
+    for (const QString &id : {u"E😀"_s, u"E😁"_s, QString(u"E\x1f"_s + u"1"_s), u"PLAIN"_s}) {
         QCOMPARE(f.execute(reader.arg(id)), u""_s);
         QCOMPARE(f.execute(card.arg(id)), u""_s);
     }
@@ -316,21 +316,29 @@ void TestRunFaults::keysThatGbkCannotCarryAreNotSent()
     QCOMPARE(f.execute(lend.arg(u"I😀"_s)), u""_s);
     QCOMPARE(f.execute(lend.arg(items[1][0])), u""_s);
 
+    QCOMPARE(f.execute(reader.arg(u"E1"_s)), u""_s); // what the card with byte 31 would become
+    QCOMPARE(f.execute(card.arg(u"E1"_s)), u""_s);
     const RunOutcome outcome = f.run(automatic({}));
-    QCOMPARE(outcome.failedReaders, 3);
-    QCOMPARE(outcome.retryListSize, 3);
-    // Nothing with a "?" in place of the character reached the centre.
+    QCOMPARE(outcome.failedReaders, 4);
+    QCOMPARE(outcome.retryListSize, 4);
+    // Nothing with a "?" in place of the character reached the centre, and only the real E1
+    // asked for E1.
+    int askedForE1 = 0;
     for (const QStringList &request : f.takeRequests()) {
         for (const QString &field : request)
             QVERIFY2(!field.contains(u'?'), qPrintable(request.join(u'|')));
+        askedForE1 += request.value(0) == u"certsearch"_s && request.value(2) == u"E1"_s;
     }
-    QCOMPARE(f.centreReaders(), QSet<QString>{u"PLAIN"_s});
+    QCOMPARE(askedForE1, 2); // its look-ups of the loan and the history phase
+    QCOMPARE(f.centreReaders(), (QSet<QString>{u"PLAIN"_s, u"E1"_s}));
     QVERIFY(f.centreRecords(f.localId, u"openLoans"_s).isEmpty());
     const QString detail = fileText(outcome.detailLog);
     QVERIFY(detail.contains(u"原因：证号含 GBK 无法表示的字符，发送到中心会与其他读者混同\r\n"_s));
     QVERIFY(detail.contains(u"原因：册号含 GBK 无法表示的字符，发送到中心会与其他图书混同\r\n"_s));
+    QVERIFY(
+        detail.contains(u"原因：证号含分隔字符（29、30、31），发送到中心会与其他读者混同\r\n"_s));
     RetryList list(*f.lib);
-    QCOMPARE(list.cards().value_or(QStringList()).size(), 3);
+    QCOMPARE(list.cards().value_or(QStringList()).size(), 4);
 }
 
 void TestRunFaults::framingBytesInsideValuesAreRemoved()
