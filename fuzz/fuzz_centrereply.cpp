@@ -5,6 +5,7 @@
 #include "centre/registration.h"
 #include "centre/transfererror.h"
 #include "common/gbk.h"
+#include "fuzzcheck.h"
 #include "sync/centretable.h"
 
 #include <cstdint>
@@ -13,12 +14,6 @@
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
-
-void check(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
 
 void checkTable(const QString &reply, int fields)
 {

@@ -1,6 +1,7 @@
 // The centre's fault plan on arbitrary JSON: a plan that loads holds only faults within their
 // bounds, and a plan that is refused leaves the one before it in force.
 
+#include "fuzzcheck.h"
 #include "refcentre/faultplan.h"
 #include "refcentre/script.h"
 
@@ -13,12 +14,6 @@
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
-
-void check(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
 
 constexpr std::array Scripts{Script::CertSearch, Script::RedrSearch, Script::ForceLend,
                              Script::ForceRet,   Script::DelRet,     Script::CertRegist};

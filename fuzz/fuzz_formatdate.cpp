@@ -2,6 +2,7 @@
 // value, the rest the format, both UTF-8.
 
 #include "common/logfile.h"
+#include "fuzzcheck.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -9,12 +10,6 @@
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
-
-void check(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
 
 const QString Full = u"yyyy-mm-dd hh:nn:ss"_s;
 

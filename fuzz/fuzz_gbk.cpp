@@ -1,17 +1,12 @@
 // The GBK codec: decoding any bytes, encoding any UTF-16 text, and the round trips between.
 
 #include "common/gbk.h"
+#include "fuzzcheck.h"
 
 #include <cstdint>
 #include <cstdlib>
 
 namespace {
-
-void check(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
 
 constexpr QChar Replacement(0xFFFD);
 

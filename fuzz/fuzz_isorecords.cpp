@@ -2,17 +2,12 @@
 // in order, less only the line breaks before each record and a blank tail.
 
 #include "apps/marcview/isorecords.h"
+#include "fuzzcheck.h"
 
 #include <cstdint>
 #include <cstdlib>
 
 namespace {
-
-void check(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
 
 constexpr char RecordEnd = 0x1D;
 

@@ -1,19 +1,10 @@
 // The dump text reader on arbitrary text, and the dump of any text read back.
 
 #include "common/oracledump.h"
+#include "fuzzcheck.h"
 
 #include <cstdint>
 #include <cstdlib>
-
-namespace {
-
-void check(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {

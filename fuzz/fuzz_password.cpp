@@ -1,19 +1,10 @@
 // The stored password form: unscrambling any text, and scrambling round trips.
 
 #include "common/config.h"
+#include "fuzzcheck.h"
 
 #include <cstdint>
 #include <cstdlib>
-
-namespace {
-
-void check(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {

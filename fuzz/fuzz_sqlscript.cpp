@@ -2,21 +2,12 @@
 // never more than the cuts allow, and joined again they split into the same statements.
 
 #include "db/sqlscript.h"
+#include "fuzzcheck.h"
 
 #include <cstdint>
 #include <cstdlib>
 
 using namespace Qt::Literals::StringLiterals;
-
-namespace {
-
-void check(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {

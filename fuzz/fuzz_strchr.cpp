@@ -2,6 +2,7 @@
 // payload into its fields.
 
 #include "common/gbk.h"
+#include "fuzzcheck.h"
 #include "refcentre/centrerecord.h"
 #include "refcentre/strchr.h"
 
@@ -11,12 +12,6 @@
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
-
-void check(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
 
 void checkPayload(const QString &payload)
 {

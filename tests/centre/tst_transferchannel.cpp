@@ -67,8 +67,6 @@ private slots:
     void httpsIsVerified();
 
 private:
-    int received(const QString &script) const;
-
     CentreProcess centre;
     TransferChannel channel;
 };
@@ -85,16 +83,6 @@ void TestTransferChannel::init()
     channel.setDeadline(std::chrono::milliseconds(5000));
     channel.setMaxReplyBytes(TransferChannel::DefaultMaxReplyBytes);
     channel.setKeepWaiting({});
-}
-
-int TestTransferChannel::received(const QString &script) const
-{
-    int count = 0;
-    const QJsonArray requests =
-        centre.control("GET", "/control/requests").value(u"requests"_s).toArray();
-    for (const QJsonValue &request : requests)
-        count += request[u"script"_s].toString() == script ? 1 : 0;
-    return count;
 }
 
 void TestTransferChannel::sendsTheUrlBytesAsBuilt()
@@ -177,10 +165,10 @@ void TestTransferChannel::onlyLookUpsAreSentAgainOnADeadConnection()
     const std::optional<Cause> result = outcome(channel, url, kind);
     if (change) {
         QCOMPARE(result, std::optional(Cause::Lost));
-        QCOMPARE(received(script), 1);
+        QCOMPARE(centre.received(script), 1);
     } else {
         QCOMPARE(result, std::nullopt);
-        QCOMPARE(received(script), 2);
+        QCOMPARE(centre.received(script), 2);
     }
 }
 
@@ -200,7 +188,7 @@ void TestTransferChannel::stopEndsAWaitingRequest()
     centre.control("DELETE", "/control/requests");
     QCOMPARE(outcome(channel, changeUrl(centre.url()), TransferChannel::Request::Change),
              std::optional(Cause::Stopped));
-    QCOMPARE(received(u"del_ret"_s), 0);
+    QCOMPARE(centre.received(u"del_ret"_s), 0);
 }
 
 void TestTransferChannel::addressesOtherThanHttpAreRefused_data()

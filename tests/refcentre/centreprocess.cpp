@@ -2,6 +2,7 @@
 
 #include "centrewire.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QUrl>
 
@@ -96,4 +97,14 @@ QJsonObject CentreProcess::control(const QByteArray &method, const QByteArray &p
 bool CentreProcess::setFaults(const QByteArray &plan) const
 {
     return request("POST", "/control/faults", plan).status == 200;
+}
+
+int CentreProcess::received(const QString &script) const
+{
+    int count = 0;
+    const QJsonArray requests =
+        control("GET", "/control/requests").value(QStringLiteral("requests")).toArray();
+    for (const QJsonValue &request : requests)
+        count += request[QStringLiteral("script")].toString() == script ? 1 : 0;
+    return count;
 }

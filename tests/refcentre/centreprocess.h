@@ -44,6 +44,8 @@ public:
                         const QByteArray &body = {}) const;
     // Sets the fault plan; true when the centre took it.
     bool setFaults(const QByteArray &plan) const;
+    // How many requests of a script the centre has received (since they were last forgotten).
+    int received(const QString &script) const;
 
 private:
     HttpReply request(const QByteArray &method, const QByteArray &target,

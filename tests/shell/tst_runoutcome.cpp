@@ -20,15 +20,6 @@ QString text(const QWidget &window, const QString &name)
     return control<QLabel>(window, name)->text();
 }
 
-int received(const SyncFixture &f, const QString &script)
-{
-    int count = 0;
-    for (const QJsonValue request :
-         f.centre.control("GET", "/control/requests").value(u"requests"_s).toArray())
-        count += request[u"script"_s].toString() == script ? 1 : 0;
-    return count;
-}
-
 // Leaves n readers for a default run (the others are marked cancelled).
 QString keepReaders(SyncFixture &f, int n)
 {
@@ -197,12 +188,12 @@ void TestRunOutcome::windowAnswersWhileTheRunWaits()
     QSignalSpy unloaded(window.get(), &cardsync::frmMarcData::unloaded);
     f.presenter.answers = {1};
     QTest::mouseClick(control<QPushButton>(*window, u"cmdImport"_s), Qt::LeftButton);
-    QTRY_COMPARE(received(f, u"certsearch"_s), 1);
+    QTRY_COMPARE(f.centre.received(u"certsearch"_s), 1);
 
     QTest::mouseClick(control<QPushButton>(*window, u"cmdHide"_s), Qt::LeftButton);
     QVERIFY(!window->isVisible());
     QVERIFY(window->isRunning()); // the reply is still outstanding
-    QCOMPARE(received(f, u"certsearch"_s), 1);
+    QCOMPARE(f.centre.received(u"certsearch"_s), 1);
 
     // Exit from the menu while the run waits: the run stops, then the window closes.
     window->findChild<TrayIcon *>()->popMenu()->findChild<QAction *>(u"popExit"_s)->trigger();

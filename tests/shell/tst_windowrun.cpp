@@ -47,16 +47,6 @@ QString fileText(const QString &path)
     return file.open(QIODevice::ReadOnly) ? fromGbk(file.readAll()) : u"<missing>"_s;
 }
 
-// How many requests of a script the centre has received.
-int received(const SyncFixture &f, const QString &script)
-{
-    int count = 0;
-    for (const QJsonValue request :
-         f.centre.control("GET", "/control/requests").value(u"requests"_s).toArray())
-        count += request[u"script"_s].toString() == script ? 1 : 0;
-    return count;
-}
-
 QStringList runLogs(const SyncFixture &f)
 {
     return QDir(f.database.folder()).entryList({u"*_general.txt"_s, u"*_detail.txt"_s});
@@ -208,7 +198,7 @@ void TestWindowRun::closingDuringARunEndsItCleanly()
     f.presenter.answers = {1};
     QTest::mouseClick(control<QPushButton>(*window, u"cmdImport"_s), Qt::LeftButton);
     QTRY_COMPARE(text(*window, u"lblErrNum"_s), u"1/3"_s);
-    QTRY_COMPARE(received(f, u"certsearch"_s), 3);
+    QTRY_COMPARE(f.centre.received(u"certsearch"_s), 3);
     window->close();
     QVERIFY(window->isVisible()); // not before the run has ended
     QCOMPARE(text(*window, u"lblStat"_s), u"正在停止同步，请稍候……"_s);
