@@ -33,6 +33,11 @@ QString centreRecord(const QStringList &fields)
     return values.join(US) + GS;
 }
 
+QString travelledValue(const QString &value)
+{
+    return fromGbk(toGbk(withoutFraming(value)));
+}
+
 QString centreUrl(const CentreContext &centre, const QString &script, const QString &record)
 {
     return centre.params.gCentreAddr + script + UrlEncode(record);

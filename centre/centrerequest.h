@@ -21,6 +21,10 @@ inline const QString CertRegist = QStringLiteral("/general/certregist.php?strChr
 // (US, RS or GS) is removed first: it would shift or cut the record at the centre.
 QString centreRecord(const QStringList &fields);
 
+// A value as the centre receives it inside a record: framing characters removed, and a
+// character GBK lacks turned into "?".
+QString travelledValue(const QString &value);
+
 // The request URL of a script and a payload record.
 QString centreUrl(const CentreContext &centre, const QString &script, const QString &record);
 

@@ -325,6 +325,12 @@ qint32 LIB_DB_OraErrNo(const LibContext &lib)
     return qint32(leadingNumber(lib.gLastServerError.mid(at + 4, 5)));
 }
 
+QString LIB_DB_File(const LibContext &lib)
+{
+    const Dialect *dialect = sessionDialect(lib);
+    return dialect ? dialect->databaseFile(session(lib)) : QString();
+}
+
 qint16 LIB_DB_SessionLock(LibContext &lib, bool *taken)
 {
     *taken = true;

@@ -35,6 +35,9 @@ public:
     // backend has no such lock.
     virtual QString sessionLockStatement() const { return {}; }
 
+    // The file that holds the database, for a backend whose database is one local file; "".
+    virtual QString databaseFile(const QSqlDatabase &) const { return {}; }
+
     // The Oracle error number of a failure, or -1 when it has none.
     virtual int oracleErrorNumber(const QSqlError &error) const = 0;
 

@@ -12,4 +12,5 @@ public:
     QString serverDate(QSqlDatabase &db, QString *error) const override;
     int declaredSize(QSqlDatabase &db, const QString &table, const QString &column) const override;
     int oracleErrorNumber(const QSqlError &error) const override;
+    QString databaseFile(const QSqlDatabase &db) const override { return db.databaseName(); }
 };

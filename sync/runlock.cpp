@@ -40,14 +40,42 @@ bool RunLock::lockFile()
 bool RunLock::lockDatabase()
 {
     m_guard = LIB_ContextForThread(m_lib, m_silent);
-    bool taken = true;
-    if (LIB_DB_Connect(*m_guard) < 0 || LIB_DB_SessionLock(*m_guard, &taken) < 0) {
-        // Without the guard session the run finds out for itself whether it can work.
-        m_note = u"无法取得数据库同步锁："_s + m_guard->gErr.ErrDesc;
+    if (LIB_DB_Connect(*m_guard) < 0)
+        return withoutDatabaseLock(m_guard->gErr.ErrDesc);
+    if (const QString file = LIB_DB_File(*m_guard); !file.isEmpty()) {
         m_guard.reset();
-        return true;
+        return lockDatabaseFile(file);
     }
+    bool taken = true;
+    if (LIB_DB_SessionLock(*m_guard, &taken) < 0)
+        return withoutDatabaseLock(m_guard->gErr.ErrDesc);
     if (!taken)
         m_why = u"另一同步正在同一数据库上进行（其他工作站或程序目录）"_s;
     return taken;
+}
+
+// Without the database lock the run goes on: the lock in the program folder still guards, and
+// the run finds out for itself whether it can work with the database.
+bool RunLock::withoutDatabaseLock(const QString &why)
+{
+    m_note = u"无法取得数据库同步锁："_s + why;
+    m_guard.reset();
+    m_databaseFileLock.reset();
+    return true;
+}
+
+bool RunLock::lockDatabaseFile(const QString &databaseFile)
+{
+    m_databaseFileLock = std::make_unique<SharedFileLock>(databaseFile + u".cardsync-lock"_s);
+    switch (m_databaseFileLock->tryLock()) {
+    case SharedFileLock::Result::Taken:
+        return true;
+    case SharedFileLock::Result::HeldElsewhere:
+        m_why = u"另一同步正在同一数据库上进行（其他工作站或程序目录，锁文件 %1）"_s.arg(
+            m_databaseFileLock->path());
+        return false;
+    case SharedFileLock::Result::Unavailable:
+        break;
+    }
+    return withoutDatabaseLock(m_databaseFileLock->path() + u"，"_s + m_databaseFileLock->error());
 }

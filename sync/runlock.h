@@ -2,6 +2,7 @@
 
 #include "common/libcontext.h"
 #include "common/messagepresenter.h"
+#include "sharedfilelock.h"
 
 #include <QLockFile>
 #include <QString>
@@ -9,9 +10,10 @@
 #include <memory>
 
 // One synchronisation at a time per program folder and library database: a lock file in the
-// program folder ("cardsync.lock") and, where the database has one, a database-wide lock held
-// by a session of its own, which also keeps out a run on another workstation. Both go with
-// the process: a lock left by a process that was killed does not block the next run.
+// program folder ("cardsync.lock") and a database-wide lock, which also keeps out a run on
+// another workstation: on a server database a lock held by a session of its own, on a database
+// file a lock on a file beside it ("<file>.cardsync-lock"). All go with the process: a lock left
+// by a process that was killed does not block the next run.
 class RunLock
 {
 public:
@@ -29,11 +31,14 @@ public:
 private:
     bool lockFile();
     bool lockDatabase();
+    bool lockDatabaseFile(const QString &databaseFile);
+    bool withoutDatabaseLock(const QString &why);
 
     const LibContext &m_lib;
     HeadlessPresenter m_silent; // the guard session shows nothing
     QLockFile m_file;
     std::unique_ptr<LibContext> m_guard;
+    std::unique_ptr<SharedFileLock> m_databaseFileLock;
     QString m_why;
     QString m_note;
 };

@@ -15,6 +15,7 @@
 #include "runlock.h"
 
 #include <QDate>
+#include <QHash>
 #include <QScopeGuard>
 #include <QSet>
 #include <QThread>
@@ -379,12 +380,13 @@ bool SyncRun::syncCurrentLoans(Reader &reader)
 void SyncRun::uploadMissingLoans(Reader &reader, const CentreLoanTable &centre,
                                  const SelectResult &local)
 {
-    QSet<QString> atCentre;
+    QHash<QString, const QStringList *> atCentre;
     for (const QStringList &entry : centre)
-        atCentre.insert(entry.value(0));
+        atCentre.insert(entry.value(0), &entry);
     for (int m = 0; m < local.recordCount(); ++m) {
         yield();
-        if (atCentre.contains(local.text(0, m)))
+        const QStringList *held = atCentre.value(local.text(0, m));
+        if (held && centreLoanIsCurrent(*held, local, qint16(m)))
             continue;
         pause();
         const QString line =
@@ -516,21 +518,26 @@ void SyncRun::finishReader(Reader &reader, int done)
 }
 
 // A reader that failed goes on the retry list with its reason; one that went through leaves it.
+// A session lost on the way (the reader may have failed on it) is reopened for a second try.
 void SyncRun::keepOnRetryList(const Reader &reader)
 {
     if (!m_retryList || m_settings.dryRun)
         return;
-    if (reader.failed) {
-        const QString when = m_startDateTime.left(16);
-        if (!m_retryList->add(reader.card, reader.failure, when)) {
-            m_retryWriteFailed = true;
-            m_logs.writeDetail(u"记入重试名单失败："_s + reader.card + u',' + m_lib.gErr.ErrDesc);
-            m_lib.gErr.clear();
-        }
-    } else if (m_retryCards.contains(reader.card) && !m_retryList->remove(reader.card)) {
-        m_logs.writeDetail(u"移出重试名单失败："_s + reader.card + u',' + m_lib.gErr.ErrDesc);
-        m_lib.gErr.clear();
-    }
+    const bool listed = m_retryCards.contains(reader.card);
+    if (!reader.failed && !listed)
+        return;
+    const auto write = [&] {
+        return reader.failed
+                   ? m_retryList->add(reader.card, reader.failure, m_startDateTime.left(16))
+                   : m_retryList->remove(reader.card);
+    };
+    if (write() || (connectionLost(m_lib.gErr.ErrNo) && reopenSession() && write()))
+        return;
+    if (reader.failed)
+        m_retryWriteFailed = true;
+    m_logs.writeDetail((reader.failed ? u"记入重试名单失败："_s : u"移出重试名单失败："_s) +
+                       reader.card + u',' + m_lib.gErr.ErrDesc);
+    m_lib.gErr.clear();
 }
 
 // The shared date moves on after a complete, unrestricted run in which every reader went

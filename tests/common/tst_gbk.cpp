@@ -28,6 +28,7 @@ void TestGbk::encodes_data()
     QTest::newRow("ideographic space") << u"\u3000"_s << QByteArray::fromHex("a1a1");
     QTest::newRow("thai unmappable") << u"a\u0E01b"_s << QByteArray("a?b");
     QTest::newRow("astral unmappable is one ?") << u"x\U0001F600y"_s << QByteArray("x?y");
+    QTest::newRow("private use U+F8F5 has no GBK byte") << u"a\uF8F5"_s << QByteArray("a?");
     QTest::newRow("lone surrogate") << QString(QChar(0xD800)) << QByteArray("?");
     QTest::newRow("invisible unmappable skipped")
         << u"a\u200Bb\uFEFFc\u00ADd"_s << QByteArray("abcd");
@@ -49,6 +50,7 @@ void TestGbk::decodesBadBytesWithoutLoss_data()
     QTest::newRow("lead byte before a blank") << QByteArray::fromHex("d62041") << u"\uFFFD A"_s;
     QTest::newRow("complete pair then cut") << QByteArray::fromHex("d6d0d6") << u"中\uFFFD"_s;
     QTest::newRow("0x80 is the euro") << QByteArray::fromHex("80") << u"€"_s;
+    QTest::newRow("0xFF is no character") << QByteArray::fromHex("41ff42") << u"A\uFFFDB"_s;
     QTest::newRow("embedded nul") << QByteArray("a\0b", 3) << u"a\0b"_s;
 }
 

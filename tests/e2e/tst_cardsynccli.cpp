@@ -248,6 +248,8 @@ void TestCardsyncCli::oneRunAtATime_data()
     QTest::addColumn<bool>("otherFolder"); // the second run from another program folder
     QTest::addColumn<QString>("why");
     QTest::newRow("same folder") << TestDatabase::SQLite << false << u"锁文件"_s;
+    QTest::newRow("same SQLite file, another folder")
+        << TestDatabase::SQLite << true << u"同一数据库"_s;
     QTest::newRow("same PostgreSQL database, another folder")
         << TestDatabase::PostgreSQL << true << u"同一数据库"_s;
 }

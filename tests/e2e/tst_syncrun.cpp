@@ -57,6 +57,8 @@ private slots:
     void readerRestrictions();
     void logsOfAFixedScenario();
     void dateWindow();
+    void changedLoanSentAgain_data();
+    void changedLoanSentAgain();
     void centreUnreachableThenConverges();
     void hugeAnnouncedCount();
     void stopsAtTheNextYield();
@@ -293,6 +295,73 @@ void TestSyncRun::dateWindow()
     QCOMPARE(f.run(settings).readers, 3);
 }
 
+void TestSyncRun::changedLoanSentAgain_data()
+{
+    QTest::addColumn<TestDatabase::Backend>("backend");
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<int>("uploads");
+    const QString relent = u"set lend_date = '2017-03-05 08:00:00', norm_ret_date = '2017-04-04', "
+                           u"resp_wkr = '008'"_s;
+    const QString renewed = u"set norm_ret_date = '2031-01-31'"_s;
+    QTest::newRow("returned and lent again") << TestDatabase::SQLite << relent << 1;
+    QTest::newRow("renewed") << TestDatabase::SQLite << renewed << 1;
+    QTest::newRow("unchanged") << TestDatabase::SQLite << QString() << 0;
+    QTest::newRow("postgresql renewed") << TestDatabase::PostgreSQL << renewed << 1;
+    QTest::newRow("postgresql unchanged") << TestDatabase::PostgreSQL << QString() << 0;
+}
+
+// A loan the centre already holds that changed here (returned and lent again, renewed) is sent
+// again once, so the centre does not keep the old dates; an unchanged loan is never resent.
+void TestSyncRun::changedLoanSentAgain()
+{
+    QFETCH(TestDatabase::Backend, backend);
+    QFETCH(QString, change);
+    QFETCH(int, uploads);
+    REQUIRE_BACKEND(backend);
+    SyncFixture f(backend);
+    DemoOptions options;
+    options.readers = 20;
+    QCOMPARE(f.setUp(options), u""_s);
+    RunSettings automatic;
+    automatic.GAuto = 1;
+    QCOMPARE(f.run(automatic).failedReaders, 0);
+
+    const QList<QStringList> loans =
+        f.rows(u"select prop_no, cert_id from lend_lst where cert_id in (select cert_id from "_s +
+               u"reader a where "_s + DefaultSelection + u") order by prop_no"_s);
+    QVERIFY(!loans.isEmpty());
+    const QString item = loans.first().at(0), card = loans.first().at(1);
+    if (!change.isEmpty())
+        QCOMPARE(
+            f.execute(u"update lend_lst "_s + change + u" where prop_no = '"_s + item + u"'"_s),
+            u""_s);
+    f.takeRequests();
+    RunSettings one = automatic;
+    one.singleReader = card;
+    const RunOutcome outcome = f.run(one);
+    QCOMPARE(outcome.failedReaders, 0);
+    QCOMPARE(outcome.counters.loansUploaded, uploads);
+    QCOMPARE(outcome.counters.returnsCleared, 0);
+    qsizetype sent = 0;
+    for (const QStringList &request : f.takeRequests())
+        sent += request.first() == u"force_lend"_s;
+    QCOMPARE(sent, qsizetype(uploads));
+
+    const QStringList local =
+        f.rows(u"select lend_date, norm_ret_date from lend_lst where prop_no = '"_s + item + u"'"_s)
+            .first();
+    int held = 0;
+    for (const QStringList &record : f.centreRecords(f.localId, u"openLoans"_s)) {
+        if (record.value(0) != item)
+            continue;
+        ++held;
+        QCOMPARE(record.value(10), local.at(0));
+        QCOMPARE(record.value(11), local.at(1));
+    }
+    QCOMPARE(held, 1);
+    QCOMPARE(f.run(one).counters.loansUploaded, 0);
+}
+
 void TestSyncRun::centreUnreachableThenConverges()
 {
     SyncFixture f(TestDatabase::SQLite);
@@ -368,6 +437,7 @@ void TestSyncRun::connectionLostBetweenReaders()
     DemoOptions options;
     options.readers = 20;
     QCOMPARE(f.setUp(options), u""_s);
+    QCOMPARE(f.createRetryTable(), u""_s);
     f.progress.afterReader = [&f](int done) {
         if (done == 2) {
             f.execute(u"SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = "
@@ -379,10 +449,14 @@ void TestSyncRun::connectionLostBetweenReaders()
     const RunOutcome broken = f.run(settings);
     QCOMPARE(broken.status, RunOutcome::Completed);
     QCOMPARE(broken.readersDone, broken.readers);
-    // The run opens a new session once and goes on: at most the reader whose registration
-    // read met the lost session fails.
-    QVERIFY2(broken.failedReaders <= 1, qPrintable(QString::number(broken.failedReaders)));
-    QVERIFY(fileText(broken.detailLog).contains(u"数据库连接中断，已重新连接\r\n"_s));
+    // The run opens a new session and goes on: only the third reader, whose registration read
+    // met the lost session, fails, and it is kept on the retry list, so the date moves.
+    QCOMPARE(broken.failedReaders, 1);
+    QCOMPARE(broken.retryListSize, 1);
+    QVERIFY(broken.lastSyncMoved);
+    const QString detail = fileText(broken.detailLog);
+    QVERIFY(detail.contains(u"数据库连接中断，已重新连接\r\n"_s));
+    QVERIFY2(!detail.contains(u"记入重试名单失败"_s), qPrintable(detail));
     // Automatic: no reconnect questions.
     for (const MsgBoxRequest &box : f.presenter.shown)
         QVERIFY2(!box.withCancel, qPrintable(box.text));

@@ -28,7 +28,6 @@ void TestStrChr::readsPayload_data()
     QTest::newRow("plus is a blank") << path + "?strChr=a+b" << u"a b"_s;
     QTest::newRow("raw unreserved characters") << path + "?strChr=SYS-L.x_y~z" << u"SYS-L.x_y~z"_s;
     QTest::newRow("raw GBK bytes") << path + "?strChr=\xd6\xd0" << u"中"_s;
-    QTest::newRow("0xFF is a character of code page 936") << path + "?strChr=%FF" << u"\uF8F5"_s;
     QTest::newRow("after another parameter") << path + "?x=1&strChr=A" << u"A"_s;
     QTest::newRow("first of two") << path + "?strChr=A&strChr=B" << u"A"_s;
     QTest::newRow("encoded name") << path + "?str%43hr=A" << u"A"_s;
@@ -56,6 +55,7 @@ void TestStrChr::rejectsUnreadableParameter_data()
     QTest::newRow("lead byte before a blank") << QByteArray("/x.php?strChr=%81+");
     QTest::newRow("lead byte cut off") << QByteArray("/x.php?strChr=A%D6");
     QTest::newRow("bad trail byte") << QByteArray("/x.php?strChr=%D6%1D");
+    QTest::newRow("0xFF is no GBK byte") << QByteArray("/x.php?strChr=A%FF");
 }
 
 void TestStrChr::rejectsUnreadableParameter()
