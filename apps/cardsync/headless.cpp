@@ -7,6 +7,7 @@
 #include "common/startup.h"
 #include "marc/marcdatabase.h"
 #include "params/cardparams.h"
+#include "runsummary.h"
 #include "sync/cataloguetexts.h"
 #include "sync/retrylist.h"
 #include "sync/savedsettings.h"
@@ -14,6 +15,7 @@
 #include "terminalprogress.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QThread>
 
 #include <csignal>
@@ -90,85 +92,24 @@ RunSettings settingsFor(const HeadlessOptions &options, const SavedSettings &sav
     return settings;
 }
 
-QString retryListText(int size)
-{
-    return size < 0 ? u"（无上载日志表 lt_up_error，失败读者不能记入重试名单）"_s
-                    : QString::number(size);
-}
-
 // Starts the library as the window does; false (reported) when it cannot.
 bool startLibrary(LibContext &lib, MarcContext &marc)
 {
     return LIB_StartUp(lib, [&marc](LibContext &l) { return loadMarcIndexParameters(l, marc); });
 }
 
-// The summary; sharedDate is the saved last-synchronisation date the run started from.
-void printSummary(QTextStream &out, const RunOutcome &outcome, const QString &sharedDate,
-                  qint64 elapsedMs)
+// Says on standard error why a run ended short, saves the new last-synchronisation date,
+// and gives the exit code.
+int finishRun(const RunOutcome &outcome, const LibContext &lib, QTextStream &err)
 {
-    const RunCounters &c = outcome.counters;
-    out << u"待检查处理读者："_s << outcome.readers << u"  已处理："_s << outcome.readersDone
-        << Qt::endl;
-    out << u"实际处理读者数："_s << c.readersChanged << u"  上载借阅记录数："_s << c.loansUploaded
-        << u"  清理还书记录数："_s << c.returnsCleared << u"  上载历史记录数："_s
-        << c.historyUploaded << Qt::endl;
-    out << u"处理失败读者数："_s << outcome.failedReaders << u"  用时："_s
-        << QString::number(elapsedMs / 1000.0, 'f', 1) << u" 秒"_s << Qt::endl;
-    out << u"重试名单读者数："_s << retryListText(outcome.retryListSize) << Qt::endl;
-    if (!outcome.logProblem.isEmpty())
-        out << u"日志：未能完整写入（"_s << outcome.logProblem << u"）"_s << Qt::endl;
-    else if (!outcome.generalLog.isEmpty())
-        out << u"日志："_s << outcome.generalLog << u"  "_s << outcome.detailLog << Qt::endl;
-    if (outcome.lastSyncMoved)
-        out << u"最后同步时间："_s << outcome.lastSync << Qt::endl;
-    else
-        out << u"最后同步时间未更新，仍为："_s << (sharedDate.isEmpty() ? u"（无）"_s : sharedDate)
-            << Qt::endl;
-}
-
-} // namespace
-
-int runHeadless(const HeadlessOptions &options)
-{
-    QTextStream out(stdout);
-    QTextStream err(stderr);
-    HeadlessPresenter presenter;
-    Clock clock;
-    LibContext lib(presenter, clock);
-    lib.configFile = options.configFile;
-    MarcContext marc;
-    if (!startLibrary(lib, marc))
-        return ExitCode::StartUpFailed;
-
-    const CentreParams params = loadCentreParams(lib);
-    if (!params.readerTypeValid) {
-        err << u"通用证读者类型参数不是数字："_s << GetSysPara(lib, 29).toString() << Qt::endl;
-        return ExitCode::StartUpFailed;
-    }
-
-    const SavedSettings saved = SavedSettings::load();
-    RunSettings settings = settingsFor(options, saved);
-    settings.pause = pauseFor(options, lib, err);
-    settings.maxCentreFailures = maxCentreFailuresFor(lib, err);
-    TransferChannel channel;
-    channel.setCaFile(lib.gCaFile);
-    CatalogueTexts texts(lib, marc);
-    TerminalProgress progress(isatty(STDOUT_FILENO) != 0);
-    ConsolePacing pacing;
-    SyncRun run(lib, params, channel, texts, progress, pacing);
-    const RunOutcome outcome = run.run(settings);
-    progress.endBar();
-
     switch (outcome.status) {
     case RunOutcome::SelectionFailed:
         err << u"读者选择失败："_s << lib.gErr.ErrDesc << Qt::endl;
         return ExitCode::SelectionFailed;
     case RunOutcome::Cancelled:
-        printSummary(out, outcome, saved.GAutoLast, progress.elapsedMs());
         err << u"运行已中止"_s << Qt::endl;
         return ExitCode::Cancelled;
     case RunOutcome::CentreDown:
-        printSummary(out, outcome, saved.GAutoLast, progress.elapsedMs());
         err << u"cardsync: 中心连续无应答，运行提前结束："_s << outcome.centreDown << Qt::endl;
         return ExitCode::CentreDown;
     case RunOutcome::Locked:
@@ -178,7 +119,6 @@ int runHeadless(const HeadlessOptions &options)
     case RunOutcome::Declined:
         break;
     }
-    printSummary(out, outcome, saved.GAutoLast, progress.elapsedMs());
     QString settingsProblem;
     if (outcome.lastSyncMoved && !SavedSettings::saveLastSync(outcome.lastSync, &settingsProblem))
         err << u"cardsync: "_s << settingsProblem << u"，最后同步时间未保存"_s << Qt::endl;
@@ -187,6 +127,75 @@ int runHeadless(const HeadlessOptions &options)
     if (!outcome.logProblem.isEmpty() || !settingsProblem.isEmpty())
         return ExitCode::WriteFailed;
     return outcome.failedReaders > 0 ? ExitCode::ReadersFailed : ExitCode::Completed;
+}
+
+// The closing summary: as JSON after every run with --json, else for people after a run that
+// got under way.
+void report(const HeadlessOptions &options, const RunSummary &summary)
+{
+    QTextStream out(stdout);
+    if (options.json)
+        out << QString::fromUtf8(jsonSummary(summary));
+    else if (summary.outcome.status != RunOutcome::SelectionFailed &&
+             summary.outcome.status != RunOutcome::Locked)
+        printSummary(out, summary);
+}
+
+// A run that could not start: the JSON summary says so too; the reason is on standard error.
+int notStarted(const HeadlessOptions &options, int exitCode, const QElapsedTimer &started)
+{
+    RunSummary summary;
+    summary.exitCode = exitCode;
+    summary.dryRun = options.dryRun;
+    summary.elapsedMs = started.elapsed();
+    if (options.json)
+        report(options, summary);
+    return exitCode;
+}
+
+} // namespace
+
+int runHeadless(const HeadlessOptions &options)
+{
+    QElapsedTimer started;
+    started.start();
+    QTextStream err(stderr);
+    HeadlessPresenter presenter;
+    Clock clock;
+    LibContext lib(presenter, clock);
+    lib.configFile = options.configFile;
+    MarcContext marc;
+    if (!startLibrary(lib, marc))
+        return notStarted(options, ExitCode::StartUpFailed, started);
+
+    const CentreParams params = loadCentreParams(lib);
+    if (!params.readerTypeValid) {
+        err << u"通用证读者类型参数不是数字："_s << GetSysPara(lib, 29).toString() << Qt::endl;
+        return notStarted(options, ExitCode::StartUpFailed, started);
+    }
+
+    const SavedSettings saved = SavedSettings::load();
+    RunSettings settings = settingsFor(options, saved);
+    settings.pause = pauseFor(options, lib, err);
+    settings.maxCentreFailures = maxCentreFailuresFor(lib, err);
+    TransferChannel channel;
+    channel.setCaFile(lib.gCaFile);
+    CatalogueTexts texts(lib, marc);
+    TerminalProgress progress(options.json                 ? TerminalProgress::Output::None
+                              : isatty(STDOUT_FILENO) != 0 ? TerminalProgress::Output::Bar
+                                                           : TerminalProgress::Output::Lines);
+    ConsolePacing pacing;
+    SyncRun run(lib, params, channel, texts, progress, pacing);
+    RunSummary summary;
+    summary.outcome = run.run(settings);
+    progress.endBar();
+    summary.exitCode = finishRun(summary.outcome, lib, err);
+    summary.dryRun = options.dryRun;
+    summary.sharedDate = saved.GAutoLast;
+    summary.elapsedMs = progress.elapsedMs();
+    summary.planned = progress.plannedLines();
+    report(options, summary);
+    return summary.exitCode;
 }
 
 int printRetryList(const QString &configFile)

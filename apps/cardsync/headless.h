@@ -14,6 +14,7 @@ struct HeadlessOptions
     std::optional<QString> library;       // --library CODE
     std::optional<QString> since;         // --since DATE ("" for no date window)
     std::optional<QString> pauseMs;       // --pause-ms N
+    bool json = false;                    // --json: the summary as one JSON object
 };
 
 // The exit codes of an unattended run.

@@ -41,6 +41,10 @@ struct Flags
                                u"milliseconds (0 to 60000; default PAUSE_MS of the configuration, "
                                u"else 100)."_s,
                                u"N"_s};
+    QCommandLineOption json{u"json"_s,
+                            u"With --run: print the closing summary as one JSON object on "
+                            u"standard output (no progress); errors still go to standard "
+                            u"error."_s};
     QCommandLineOption retryList{
         u"retry-list"_s, u"Print the number of readers waiting on the retry list and exit."_s};
 };
@@ -57,7 +61,7 @@ void describe(QCommandLineParser &parser, const Flags &flags)
         u"early; 64 bad command line."_s);
     parser.addHelpOption();
     parser.addOptions({flags.run, flags.config, flags.dryRun, flags.reader, flags.includeCancelled,
-                       flags.library, flags.since, flags.pauseMs, flags.retryList});
+                       flags.library, flags.since, flags.pauseMs, flags.json, flags.retryList});
 }
 
 // Why the options given cannot be used together; "" when they can.
@@ -66,8 +70,8 @@ QString misuse(const QCommandLineParser &parser, const Flags &flags)
     if (!parser.positionalArguments().isEmpty())
         return u"unexpected argument: "_s + parser.positionalArguments().first();
     const QList<const QCommandLineOption *> runOnly = {
-        &flags.dryRun,  &flags.reader, &flags.includeCancelled,
-        &flags.library, &flags.since,  &flags.pauseMs};
+        &flags.dryRun,  &flags.reader, &flags.includeCancelled, &flags.library, &flags.since,
+        &flags.pauseMs, &flags.json};
     for (const QCommandLineOption *option : runOnly) {
         if (parser.isSet(*option) && !parser.isSet(flags.run))
             return u"--"_s + option->names().first() + u" works only with --run"_s;
@@ -137,5 +141,6 @@ int main(int argc, char *argv[])
         options.since = parser.value(flags.since);
     if (parser.isSet(flags.pauseMs))
         options.pauseMs = parser.value(flags.pauseMs);
+    options.json = parser.isSet(flags.json);
     return runHeadless(options);
 }

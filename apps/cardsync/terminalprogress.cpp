@@ -4,8 +4,7 @@
 
 using namespace Qt::Literals::StringLiterals;
 
-TerminalProgress::TerminalProgress(bool interactiveTerminal)
-    : m_out(stdout), m_terminal(interactiveTerminal)
+TerminalProgress::TerminalProgress(Output output) : m_out(stdout), m_output(output)
 {
     m_clock.start();
 }
@@ -20,11 +19,15 @@ void TerminalProgress::setCaption(const QString &) {}
 
 void TerminalProgress::setStartTime(const QString &time)
 {
+    if (m_output == Output::None)
+        return;
     m_out << u"开始时间："_s << time << Qt::endl;
 }
 
 void TerminalProgress::setFileName(const QString &text)
 {
+    if (m_output == Output::None)
+        return;
     m_out << printableText(text) << Qt::endl;
 }
 
@@ -33,10 +36,10 @@ void TerminalProgress::setStat(const QString &) {}
 void TerminalProgress::readerDone(const QString &nowTime, const RunCounters &counters, int done,
                                   int total)
 {
-    if (m_terminal) {
+    if (m_output == Output::Bar)
         drawBar(done, total, counters);
+    if (m_output != Output::Lines)
         return;
-    }
     m_out << nowTime << u"  "_s << done << u'/' << total << u"  上载借阅："_s
           << counters.loansUploaded << u"  清理还书："_s << counters.returnsCleared
           << u"  上载历史："_s << counters.historyUploaded << Qt::endl;
@@ -44,6 +47,10 @@ void TerminalProgress::readerDone(const QString &nowTime, const RunCounters &cou
 
 void TerminalProgress::planned(const QString &line)
 {
+    if (m_output == Output::None) {
+        m_planned.append(printableText(line));
+        return;
+    }
     endBar();
     m_out << printableText(line) << Qt::endl;
 }

@@ -3,14 +3,22 @@
 #include "sync/runinterfaces.h"
 
 #include <QElapsedTimer>
+#include <QStringList>
 #include <QTextStream>
 
-// The run's progress on a terminal: a bar redrawn in place on a terminal, plain lines when
-// the output goes to a file or a pipe.
+// The run's progress on standard output: a bar redrawn in place on a terminal, plain lines
+// when the output goes to a file or a pipe, nothing when the output is kept for a JSON summary
+// (the planned lines of a dry run are then kept for it).
 class TerminalProgress : public ProgressSink
 {
 public:
-    explicit TerminalProgress(bool interactiveTerminal);
+    enum class Output
+    {
+        Bar,
+        Lines,
+        None,
+    };
+    explicit TerminalProgress(Output output);
 
     void setRunning(bool running) override;
     void setCaption(const QString &caption) override;
@@ -24,12 +32,15 @@ public:
     // Ends the bar's line so that what follows starts on its own line.
     void endBar();
     qint64 elapsedMs() const { return m_clock.elapsed(); }
+    // The planned lines kept when the output is None.
+    QStringList plannedLines() const { return m_planned; }
 
 private:
     void drawBar(int done, int total, const RunCounters &counters);
 
     QTextStream m_out;
-    bool m_terminal;
+    Output m_output;
+    QStringList m_planned;
     bool m_barShown = false;
     QElapsedTimer m_clock;
 };

@@ -5,6 +5,8 @@
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -34,6 +36,9 @@ private slots:
     void oneRunAtATime();
     void centreDownEndsTheRunWithSeven();
     void writeFailuresEndWithSix();
+    void jsonSummary_data();
+    void jsonSummary();
+    void jsonSummaryOfARunThatCannotStart();
 
 private:
     struct Result
@@ -195,6 +200,7 @@ void TestCardsyncCli::badCommandLines_data()
     QTest::newRow("reader without --run") << QStringList{u"--reader"_s, u"X"_s} << u"--reader"_s;
     QTest::newRow("library without --run") << QStringList{u"--library"_s, u"1"_s} << u"--library"_s;
     QTest::newRow("since without --run") << QStringList{u"--since"_s, u""_s} << u"--since"_s;
+    QTest::newRow("json without --run") << QStringList{u"--json"_s} << u"--json"_s;
     QTest::newRow("stray argument") << QStringList{u"--run"_s, u"extra"_s} << u"extra"_s;
 }
 
@@ -350,6 +356,107 @@ void TestCardsyncCli::writeFailuresEndWithSix()
     QVERIFY(process.waitForFinished(120000));
     QCOMPARE(process.exitCode(), 6);
     QVERIFY(QString::fromUtf8(process.readAllStandardError()).contains(u"无法写入设置"_s));
+}
+
+namespace {
+
+// The summary on standard output as one JSON object; an empty object when it is not exactly that.
+QJsonObject parsedSummary(const QString &out)
+{
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(out.toUtf8(), &error);
+    if (error.error != QJsonParseError::NoError || !document.isObject() || out.count(u'\n') != 1)
+        return {};
+    return document.object();
+}
+
+} // namespace
+
+void TestCardsyncCli::jsonSummary_data()
+{
+    QTest::addColumn<QString>("faults"); // the centre's fault plan; "down": the centre is stopped
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("status");
+    QTest::addColumn<QString>("complaint"); // on standard error; "" for nothing there
+    QTest::newRow("every reader through") << u""_s << 0 << u"completed"_s << u""_s;
+    QTest::newRow("two readers failed") << uR"({"certsearch": [{"kind": "http500", "count": 2}]})"_s
+                                        << 4 << u"readersFailed"_s << u""_s;
+    QTest::newRow("centre down") << u"down"_s << 7 << u"centreDown"_s << u"中心连续无应答"_s;
+}
+
+// --json: one JSON object whose counters are what reached the centre and the retry list, whose
+// exit code is the process's, and no progress on standard output.
+void TestCardsyncCli::jsonSummary()
+{
+    QFETCH(QString, faults);
+    QFETCH(int, exitCode);
+    QFETCH(QString, status);
+    QFETCH(QString, complaint);
+    SyncFixture f(TestDatabase::SQLite);
+    DemoOptions options;
+    options.readers = 12;
+    QCOMPARE(f.setUp(options), u""_s);
+    QCOMPARE(f.createRetryTable(), u""_s);
+    const bool down = faults == u"down"_s;
+    if (down)
+        QVERIFY(f.centre.stop());
+    else if (!faults.isEmpty())
+        QVERIFY(f.centre.setFaults(faults.toUtf8()));
+
+    const Result result = cardsync({u"--run"_s, u"--json"_s, u"--pause-ms"_s, u"0"_s, u"--config"_s,
+                                    f.database.writeConfig()});
+    QCOMPARE(result.exitCode, exitCode);
+    const QJsonObject summary = parsedSummary(result.out);
+    QVERIFY2(!summary.isEmpty(), qPrintable(result.out));
+    QCOMPARE(summary.value(u"exitCode"_s).toInt(-1), result.exitCode);
+    QCOMPARE(summary.value(u"status"_s).toString(), status);
+    QVERIFY2(complaint.isEmpty() ? result.err.isEmpty() : result.err.contains(complaint),
+             qPrintable(result.err));
+
+    // What the centre received (a stopped centre received nothing).
+    QMap<QString, int> sent;
+    if (!down) {
+        for (const QStringList &request : f.takeRequests())
+            ++sent[request.first()];
+    }
+    const QJsonObject counters = summary.value(u"counters"_s).toObject();
+    QCOMPARE(counters.value(u"readers"_s).toInt(-1),
+             int(f.rows(u"select cert_id from reader a where "_s + SyncFixture::DefaultSelection)
+                     .size()));
+    QCOMPARE(counters.value(u"readersChanged"_s).toInt(-1), sent.value(u"certregist"_s));
+    QCOMPARE(counters.value(u"loansUploaded"_s).toInt(-1), sent.value(u"force_lend"_s));
+    QCOMPARE(counters.value(u"returnsCleared"_s).toInt(-1), sent.value(u"del_ret"_s));
+    QCOMPARE(counters.value(u"historyUploaded"_s).toInt(-1), sent.value(u"force_ret"_s));
+    const int listed =
+        int(f.rows(u"select error_string from lt_up_error where error_id = 'CS'"_s).size());
+    QCOMPARE(summary.value(u"retryList"_s).toInt(-1), listed);
+    QCOMPARE(summary.value(u"failedReaders"_s).toInt(-1), listed);
+    QVERIFY(summary.value(u"durationSeconds"_s).isDouble());
+    const QJsonObject logs = summary.value(u"logs"_s).toObject();
+    for (const QString &log : {u"general"_s, u"detail"_s}) {
+        const QString path = logs.value(log).toString();
+        QVERIFY2(QFileInfo(path).isFile(), qPrintable(path));
+        QCOMPARE(QFileInfo(path).absolutePath(), QFileInfo(f.database.folder()).absoluteFilePath());
+    }
+}
+
+// A run that cannot start still gives monitoring its object: nothing done, no logs.
+void TestCardsyncCli::jsonSummaryOfARunThatCannotStart()
+{
+    QTemporaryDir dir;
+    const Result result =
+        cardsync({u"--run"_s, u"--json"_s, u"--config"_s, dir.filePath(u"none.ini"_s)});
+    QCOMPARE(result.exitCode, 1);
+    const QJsonObject summary = parsedSummary(result.out);
+    QVERIFY2(!summary.isEmpty(), qPrintable(result.out));
+    QCOMPARE(summary.value(u"exitCode"_s).toInt(-1), 1);
+    QCOMPARE(summary.value(u"status"_s).toString(), u"startUpFailed"_s);
+    QCOMPARE(summary.value(u"counters"_s).toObject().value(u"readers"_s).toInt(-1), 0);
+    QVERIFY(summary.value(u"retryList"_s).isNull());
+    const QJsonObject logs = summary.value(u"logs"_s).toObject();
+    QVERIFY(logs.value(u"general"_s).isNull());
+    QVERIFY(logs.value(u"detail"_s).isNull());
+    QVERIFY2(result.err.contains(u"不存在"_s), qPrintable(result.err));
 }
 
 QTEST_GUILESS_MAIN(TestCardsyncCli)
