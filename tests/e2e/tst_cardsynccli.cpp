@@ -38,6 +38,7 @@ private slots:
     void writeFailuresEndWithSix();
     void jsonSummary_data();
     void jsonSummary();
+    void jsonSummaryOfADryRun();
     void jsonSummaryOfARunThatCannotStart();
 
 private:
@@ -438,6 +439,35 @@ void TestCardsyncCli::jsonSummary()
         QVERIFY2(QFileInfo(path).isFile(), qPrintable(path));
         QCOMPARE(QFileInfo(path).absolutePath(), QFileInfo(f.database.folder()).absoluteFilePath());
     }
+}
+
+// --json --dry-run: the summary lists the planned changes, as many of each kind as its
+// counters say; the centre learns nothing and no log is written.
+void TestCardsyncCli::jsonSummaryOfADryRun()
+{
+    SyncFixture f(TestDatabase::SQLite);
+    DemoOptions options;
+    options.readers = 12;
+    QCOMPARE(f.setUp(options), u""_s);
+    const Result result = cardsync({u"--run"_s, u"--json"_s, u"--dry-run"_s, u"--pause-ms"_s,
+                                    u"0"_s, u"--config"_s, f.database.writeConfig()});
+    QCOMPARE(result.exitCode, 0);
+    const QJsonObject summary = parsedSummary(result.out);
+    QVERIFY2(!summary.isEmpty(), qPrintable(result.out));
+    QVERIFY(summary.value(u"dryRun"_s).toBool());
+
+    QMap<QString, int> planned; // by kind, the text before the card
+    for (const QJsonValue &line : summary.value(u"planned"_s).toArray())
+        ++planned[line.toString().section(u'：', 0, 0)];
+    const QJsonObject counters = summary.value(u"counters"_s).toObject();
+    QVERIFY(counters.value(u"historyUploaded"_s).toInt() > 0);
+    QCOMPARE(planned.value(u"将注册读者"_s), counters.value(u"readers"_s).toInt(-1));
+    QCOMPARE(planned.value(u"将上载借阅记录"_s), counters.value(u"loansUploaded"_s).toInt(-1));
+    QCOMPARE(planned.value(u"将清理还书记录"_s), counters.value(u"returnsCleared"_s).toInt(-1));
+    QCOMPARE(planned.value(u"将上载借阅历史记录"_s),
+             counters.value(u"historyUploaded"_s).toInt(-1));
+    QVERIFY(f.centreReaders().isEmpty());
+    QVERIFY(summary.value(u"logs"_s).toObject().value(u"general"_s).isNull());
 }
 
 // A run that cannot start still gives monitoring its object: nothing done, no logs.
