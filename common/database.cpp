@@ -3,6 +3,7 @@
 #include "config.h"
 #include "dialect.h"
 #include "errorreport.h"
+#include "odbcdiagnostics.h"
 #include "oracledump.h"
 #include "sqlhelpers.h"
 #include "textvalue.h"
@@ -18,14 +19,16 @@ namespace {
 
 constexpr qint32 ErrAutomation = 440; // the run-time number of a failing database client call
 
-const Dialect *sessionDialect(const LibContext &lib)
-{
-    return dialectForDriver(driverOrDefault(lib.gDBDriver));
-}
-
 QSqlDatabase session(const LibContext &lib)
 {
     return lib.gSession.isEmpty() ? QSqlDatabase() : QSqlDatabase::database(lib.gSession, false);
+}
+
+// What the session's connection reaches decides (through ODBC, the database behind it).
+const Dialect *sessionDialect(const LibContext &lib)
+{
+    const QSqlDatabase db = session(lib);
+    return db.isValid() ? dialectOf(db) : dialectForDriver(driverOrDefault(lib.gDBDriver));
 }
 
 int typeCode(const QSqlField &field)
@@ -79,9 +82,26 @@ enum class TextValues
     DecodedDumps
 };
 
+// A date, time or timestamp column as the text the programs use for dates everywhere.
+QString dateText(const QVariant &value)
+{
+    switch (value.typeId()) {
+    case QMetaType::QDateTime:
+        return value.toDateTime().toString(u"yyyy-MM-dd HH:mm:ss"_s);
+    case QMetaType::QDate:
+        return value.toDate().toString(u"yyyy-MM-dd"_s);
+    case QMetaType::QTime:
+        return value.toTime().toString(u"HH:mm:ss"_s);
+    default:
+        return value.toString();
+    }
+}
+
 QVariant storedValue(const QVariant &value, int type, TextValues texts)
 {
     switch (type) {
+    case FieldDate:
+        return value.isNull() ? u""_s : dateText(value);
     case FieldText: {
         if (value.isNull())
             return u""_s;
@@ -116,9 +136,21 @@ void recordFailure(LibContext &lib, qint32 code, const QString &proc, const QStr
     lib.gErr.ErrProc = proc;
 }
 
-// Remembers the database's text of a failed statement and records the failure.
-qint16 statementFailure(LibContext &lib, qint32 code, const QString &proc, const QSqlError &error)
+// The failure of a statement; through ODBC with the SQLSTATE as its native code, the one code
+// every ODBC driver reports the same way.
+QSqlError failureOf(const QSqlQuery &query)
 {
+    const QSqlError error = query.lastError();
+    const QString state = odbcSqlState(query);
+    if (state.isEmpty())
+        return error;
+    return QSqlError(error.driverText(), error.databaseText(), error.type(), state);
+}
+
+// Remembers the database's text of a failed statement and records the failure.
+qint16 statementFailure(LibContext &lib, qint32 code, const QString &proc, const QSqlQuery &query)
+{
+    const QSqlError error = failureOf(query);
     const Dialect *dialect = sessionDialect(lib);
     lib.gLastServerError = dialect ? dialect->serverErrorText(error) : error.text();
     recordFailure(lib, code, proc, lib.gLastServerError, LIB_DB_OraErrNo(lib));
@@ -139,10 +171,12 @@ qint16 select(LibContext &lib, const QString &sql, SelectResult &r, TextValues t
     QSqlDatabase db = session(lib);
     if (!dialect || !db.isOpen())
         return noSession(lib, 1003, u"LIB_DB_Select"_s);
+    if (texts == TextValues::DecodedDumps && !dialect->dumpsWideColumns())
+        texts = TextValues::Exact; // the wide columns come as their text
     QSqlQuery query(db);
     query.setForwardOnly(true);
     if (!query.exec(dialect->adapt(sql)))
-        return statementFailure(lib, 1003, u"LIB_DB_Select"_s, query.lastError());
+        return statementFailure(lib, 1003, u"LIB_DB_Select"_s, query);
 
     const QSqlRecord record = query.record();
     QList<SelectResult::Field> fields;
@@ -160,7 +194,7 @@ qint16 select(LibContext &lib, const QString &sql, SelectResult &r, TextValues t
         result.appendRow(std::move(row));
     }
     if (query.lastError().isValid())
-        return statementFailure(lib, 1003, u"LIB_DB_Select"_s, query.lastError());
+        return statementFailure(lib, 1003, u"LIB_DB_Select"_s, query);
     r = std::move(result);
     return 0;
 }
@@ -177,12 +211,27 @@ bool probe(LibContext &lib, QSqlDatabase &db, const Dialect &dialect, const QStr
     return false;
 }
 
-QString openAndProbe(LibContext &lib, QSqlDatabase &db, const Dialect &dialect)
+// Opens the connection and starts its session as what it reaches needs; "" or why not.
+QString openSession(LibContext &lib, QSqlDatabase &db, const Dialect &driverDialect)
 {
-    QString error = dialect.open(db, lib.gDBName, lib.gDBServer, lib.gDBUser, lib.gDBPassword,
-                                 LIB_ProgramDir(lib));
+    // Every backend gives numbers as numbers: a NULL number reads 0, 0.5 reads "0.5".
+    db.setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
+    const QString error = db.driverName() == u"QODBC"_s
+                              ? openOdbc(db, lib.gDBName, lib.gDBUser, lib.gDBPassword)
+                              : driverDialect.open(db, lib.gDBName, lib.gDBServer, lib.gDBUser,
+                                                   lib.gDBPassword, LIB_ProgramDir(lib));
     if (!error.isEmpty())
         return error;
+    const Dialect *dialect = dialectOf(db);
+    return dialect ? dialect->startSession(db) : u"unknown database type"_s;
+}
+
+QString openAndProbe(LibContext &lib, QSqlDatabase &db, const Dialect &driverDialect)
+{
+    QString error = openSession(lib, db, driverDialect);
+    if (!error.isEmpty())
+        return error;
+    const Dialect &dialect = *dialectOf(db);
     // The storage form of MARC records: wide columns are declared above 2000.
     if (!probe(lib, db, dialect, u"select marc03 from marc_data where rownum=1"_s, &error))
         return error;
@@ -272,7 +321,7 @@ qint16 LIB_DB_Execute(LibContext &lib, const QString &sql, qint16 mode)
         return noSession(lib, 1005, u"LIB_DB_Execute"_s);
     QSqlQuery query(db);
     if (!query.exec(dialect->adapt(statement)))
-        return statementFailure(lib, 1005, u"LIB_DB_Execute"_s, query.lastError());
+        return statementFailure(lib, 1005, u"LIB_DB_Execute"_s, query);
     return 0;
 }
 

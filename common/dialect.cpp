@@ -5,6 +5,7 @@
 #include "dialect_sqlite.h"
 
 #include <QRegularExpression>
+#include <QSqlDriver>
 #include <QSqlField>
 #include <QSqlRecord>
 
@@ -52,8 +53,12 @@ QString Dialect::adapt(const QString &oracleSql) const
     // Oracle's one-row probe "... where rownum=1" is LIMIT 1 elsewhere.
     static const QRegularExpression rownum(u"\\s+where\\s+rownum\\s*=\\s*1\\s*$"_s,
                                            QRegularExpression::CaseInsensitiveOption);
+    // dump(<column or substr(...) of one>,16): the wide column's text itself.
+    static const QRegularExpression dump(
+        u"\\bdump\\(\\s*((?:substr\\([^()]*\\))|[A-Za-z_][\\w.]*)\\s*,\\s*16\\s*\\)"_s,
+        QRegularExpression::CaseInsensitiveOption);
     QString sql = withStandardTypes(oracleSql);
-    return sql.replace(rownum, u" LIMIT 1"_s);
+    return sql.replace(rownum, u" LIMIT 1"_s).replace(dump, u"\\1"_s);
 }
 
 int Dialect::declaredSize(QSqlDatabase &db, const QString &table, const QString &column) const
@@ -84,6 +89,32 @@ const Dialect *dialectForDriver(const QString &driver)
     if (driver == u"QOCI"_s || driver == u"QODBC"_s)
         return &oracle;
     return nullptr;
+}
+
+const Dialect *dialectOf(const QSqlDatabase &db)
+{
+    if (db.driverName() == u"QODBC"_s && db.driver() &&
+        db.driver()->dbmsType() == QSqlDriver::PostgreSQL)
+        return dialectForDriver(u"QPSQL"_s);
+    return dialectForDriver(db.driverName());
+}
+
+QString odbcAttributeValue(const QString &value)
+{
+    static const QRegularExpression special(u"[;{}=]|^\\s|\\s$"_s);
+    if (!value.contains(special))
+        return value;
+    return u'{' + QString(value).replace(u"}"_s, u"}}"_s) + u'}';
+}
+
+QString openOdbc(QSqlDatabase &db, const QString &dsn, const QString &user, const QString &password)
+{
+    // The driver takes a name without "=" as a data source name and appends UID and PWD to the
+    // connection string as they are.
+    db.setDatabaseName(dsn);
+    db.setUserName(odbcAttributeValue(user));
+    db.setPassword(odbcAttributeValue(password));
+    return db.open() ? QString() : db.lastError().text();
 }
 
 QString driverOrDefault(const QString &configured)

@@ -15,14 +15,21 @@ public:
     virtual ~Dialect();
 
     // Sets the connection's database, host, port, user and password and opens it; "" or why
-    // it failed.
+    // it failed. A connection through ODBC is opened by openOdbc instead.
     virtual QString open(QSqlDatabase &db, const QString &dsn, const QString &server,
                          const QString &user, const QString &password,
                          const QString &programDir) const;
 
-    // The statement as this backend runs it: the one-row probes and, in table definitions,
-    // Oracle's column types (varchar2, number, date) in the standard spelling.
+    // Settings every session of this backend needs once it is open; "" or why they failed.
+    virtual QString startSession(QSqlDatabase &) const { return {}; }
+
+    // The statement as this backend runs it: the one-row probes, dump(x,16) of a wide column as
+    // the column itself (see dumpsWideColumns) and, in table definitions, Oracle's column types
+    // (varchar2, number, date) in the standard spelling.
     virtual QString adapt(const QString &oracleSql) const;
+
+    // Whether dump(x,16) runs on the server (Oracle); elsewhere the wide column is read as text.
+    virtual bool dumpsWideColumns() const { return false; }
 
     // The server's current date and time as "yyyy-mm-dd hh:mm:ss"; "" and *error on failure.
     virtual QString serverDate(QSqlDatabase &db, QString *error) const = 0;
@@ -47,8 +54,22 @@ public:
 };
 
 // The dialect of a Qt SQL driver name (QSQLITE, QPSQL, QOCI, QODBC); nullptr for any other.
+// QODBC stands for Oracle until the connection says what it reaches (dialectOf).
 // Dialects hold no state, so one shared instance per backend serves every session.
 const Dialect *dialectForDriver(const QString &driver);
+
+// The dialect of an open connection: through ODBC the database the driver reports
+// (PostgreSQL, else Oracle), otherwise that of the Qt driver.
+const Dialect *dialectOf(const QSqlDatabase &db);
+
+// Opens an ODBC connection: DSN is a data source name or a whole connection string
+// ("DRIVER=...;SERVER=..."); the password is quoted so that ";" and braces in it stay its own.
+QString openOdbc(QSqlDatabase &db, const QString &dsn, const QString &user,
+                 const QString &password);
+
+// A value of an ODBC connection string as the value of one attribute: braced, with "}"
+// doubled, when it holds a character that would end or change the attribute.
+QString odbcAttributeValue(const QString &value);
 
 // The Qt SQL driver named by the DRIVER key of the configuration; empty means Oracle.
 QString driverOrDefault(const QString &configured);

@@ -4,28 +4,65 @@
 
 using namespace Qt::Literals::StringLiterals;
 
+QString ociDatabaseName(const QString &dsn, const QString &server)
+{
+    return server.isEmpty() ? dsn : u"//"_s + server + u'/' + dsn;
+}
+
+QString outputText(const QString &bound)
+{
+    const qsizetype nul = bound.indexOf(QChar(0));
+    return (nul < 0 ? bound : bound.left(nul)).trimmed();
+}
+
+QString OracleDialect::open(QSqlDatabase &db, const QString &dsn, const QString &server,
+                            const QString &user, const QString &password,
+                            const QString &programDir) const
+{
+    return Dialect::open(db, ociDatabaseName(dsn, server), QString(), user, password, programDir);
+}
+
+QString OracleDialect::startSession(QSqlDatabase &db) const
+{
+    // Implicit conversions of DATE columns (substr of a loan date, a date read as text) give
+    // the programs' form instead of the client's default (such as 13-DEC-26).
+    QSqlQuery query(db);
+    if (!query.exec(u"ALTER SESSION SET NLS_DATE_FORMAT = 'YYYY-MM-DD HH24:MI:SS'"_s))
+        return query.lastError().text();
+    return {};
+}
+
 QString OracleDialect::serverDate(QSqlDatabase &db, QString *error) const
 {
     QSqlQuery query(db);
-    query.prepare(u"Begin SYS_GetServerDate(:SVRDATE); end;"_s);
+    // ODBC drivers take a procedure call in the ODBC escape syntax.
+    if (db.driverName() == u"QODBC"_s)
+        query.prepare(u"{call SYS_GetServerDate(?)}"_s);
+    else
+        query.prepare(u"Begin SYS_GetServerDate(:SVRDATE); end;"_s);
     // An output bind needs room for the value it receives.
-    query.bindValue(u":SVRDATE"_s, QString(32, u' '), QSql::Out);
+    query.bindValue(0, QString(32, u' '), QSql::Out);
     if (!query.exec()) {
         *error = query.lastError().text();
         return {};
     }
-    return query.boundValue(u":SVRDATE"_s).toString().trimmed();
+    return outputText(query.boundValue(0).toString());
 }
 
 int OracleDialect::oracleErrorNumber(const QSqlError &error) const
 {
-    // Oracle's own texts carry the number ("ORA-03113: end-of-file on communication channel");
-    // the OCI driver also reports it as the native code.
-    bool ok = false;
-    const int native = error.nativeErrorCode().toInt(&ok);
-    if (ok && native > 0)
-        return native;
+    // Oracle's own texts carry the number ("ORA-03113: end-of-file on communication channel"),
+    // through OCI and through Oracle's ODBC driver alike.
     const QString text = error.databaseText();
-    const qsizetype at = text.indexOf(u"ORA-"_s);
-    return at < 0 ? -1 : text.mid(at + 4, 5).toInt();
+    if (const qsizetype at = text.indexOf(u"ORA-"_s); at >= 0)
+        return text.mid(at + 4, 5).toInt();
+    // Through ODBC the native code is the SQLSTATE: class 08 is a connection that is gone
+    // (08S01 communication link failure), whatever the text says.
+    const QString native = error.nativeErrorCode();
+    if (native.size() == 5 && native.startsWith(u"08"_s))
+        return 3113;
+    // OCI also gives the number alone as the native code.
+    bool ok = false;
+    const int number = native.toInt(&ok);
+    return ok && number > 0 ? number : -1;
 }

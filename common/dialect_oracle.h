@@ -3,12 +3,25 @@
 #include "dialect.h"
 
 // A library's Oracle database through QOCI or QODBC: statements run as written, the server
-// clock is the stored procedure SYS_GetServerDate with an output bind, and the errors carry
-// their own "ORA-" numbers.
+// clock is the stored procedure SYS_GetServerDate with an output bind, dates read as text in
+// the programs' form, and the errors carry their own "ORA-" numbers.
 class OracleDialect : public Dialect
 {
 public:
+    QString open(QSqlDatabase &db, const QString &dsn, const QString &server, const QString &user,
+                 const QString &password, const QString &programDir) const override;
+    QString startSession(QSqlDatabase &db) const override;
     QString adapt(const QString &oracleSql) const override { return oracleSql; }
+    bool dumpsWideColumns() const override { return true; }
     QString serverDate(QSqlDatabase &db, QString *error) const override;
     int oracleErrorNumber(const QSqlError &error) const override;
 };
+
+// The database name QOCI is given: with a server, the easy-connect form "//host[:port]/service"
+// (DSN is the service name; given a host, the driver would take DSN as a SID); without one,
+// DSN as it stands (a TNS alias or a whole connect descriptor).
+QString ociDatabaseName(const QString &dsn, const QString &server);
+
+// The server date as an output bind delivered it: up to the first NUL (an ODBC driver may leave
+// the C string's terminator and what followed it in the value), blanks trimmed.
+QString outputText(const QString &bound);

@@ -1,28 +1,39 @@
 #include "dialect_postgres.h"
 
+#include <QRegularExpression>
 #include <QSqlQuery>
 
 using namespace Qt::Literals::StringLiterals;
 
-QString PostgresDialect::open(QSqlDatabase &db, const QString &dsn, const QString &server,
-                              const QString &user, const QString &password,
-                              const QString &programDir) const
+QString PostgresDialect::startSession(QSqlDatabase &db) const
 {
-    const QString error = Dialect::open(db, dsn, server, user, password, programDir);
-    if (!error.isEmpty())
-        return error;
     // Quoting doubles apostrophes and leaves backslashes alone: that is safe only while the
     // server reads a backslash as an ordinary character, whatever the database's default.
+    // Date and time values read as text keep the programs' "yyyy-mm-dd hh:mm:ss" form.
     QSqlQuery query(db);
-    if (!query.exec(u"SET standard_conforming_strings = on"_s))
-        return query.lastError().text();
+    for (const QString &setting :
+         {u"SET standard_conforming_strings = on"_s, u"SET DateStyle = ISO, YMD"_s}) {
+        if (!query.exec(setting))
+            return query.lastError().text();
+    }
     return {};
+}
+
+QString PostgresDialect::adapt(const QString &oracleSql) const
+{
+    // A library may keep its dates in date or timestamp columns, where Oracle's substr of a
+    // date reads its text; PostgreSQL needs the text asked for.
+    static const QRegularExpression substrOfColumn(u"\\bsubstr\\(\\s*([A-Za-z_][\\w.]*)\\s*,"_s,
+                                                   QRegularExpression::CaseInsensitiveOption);
+    return Dialect::adapt(oracleSql).replace(substrOfColumn, u"substr(CAST(\\1 AS text),"_s);
 }
 
 QString PostgresDialect::serverDate(QSqlDatabase &db, QString *error) const
 {
+    // clock_timestamp(), not now(): inside a transaction now() stays at its start.
     QSqlQuery query(db);
-    if (!query.exec(u"SELECT sys_getserverdate()"_s) || !query.next()) {
+    if (!query.exec(u"SELECT to_char(clock_timestamp(), 'YYYY-MM-DD HH24:MI:SS')"_s) ||
+        !query.next()) {
         *error = query.lastError().text();
         return {};
     }

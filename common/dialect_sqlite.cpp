@@ -1,41 +1,13 @@
 #include "dialect_sqlite.h"
 
-#include "oracledump.h"
-
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSqlDriver>
 #include <QSqlQuery>
 
 #include <sqlite3.h>
 
 using namespace Qt::Literals::StringLiterals;
-
-namespace {
-
-// dump(x, fmt): Oracle's hexadecimal dump of x as a wide column.
-void sqliteDump(sqlite3_context *context, int argc, sqlite3_value **argv)
-{
-    if (argc < 1 || sqlite3_value_type(argv[0]) == SQLITE_NULL) {
-        sqlite3_result_text(context, "NULL", -1, SQLITE_STATIC);
-        return;
-    }
-    const auto *text = reinterpret_cast<const char16_t *>(sqlite3_value_text16(argv[0]));
-    const int bytes = sqlite3_value_bytes16(argv[0]);
-    const QByteArray dump = oracleDump(QStringView(text, bytes / 2)).toUtf8();
-    sqlite3_result_text(context, dump.constData(), int(dump.size()), SQLITE_TRANSIENT);
-}
-
-sqlite3 *sqliteHandle(QSqlDatabase &db)
-{
-    const QVariant handle = db.driver()->handle();
-    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
-        return nullptr;
-    return *static_cast<sqlite3 *const *>(handle.data());
-}
-
-} // namespace
 
 QString SqliteDialect::open(QSqlDatabase &db, const QString &dsn, const QString &, const QString &,
                             const QString &, const QString &programDir) const
@@ -47,11 +19,6 @@ QString SqliteDialect::open(QSqlDatabase &db, const QString &dsn, const QString 
     db.setDatabaseName(path);
     if (!db.open())
         return db.lastError().text();
-    sqlite3 *handle = sqliteHandle(db);
-    if (!handle ||
-        sqlite3_create_function_v2(handle, "dump", -1, SQLITE_UTF16 | SQLITE_DETERMINISTIC, nullptr,
-                                   sqliteDump, nullptr, nullptr, nullptr) != SQLITE_OK)
-        return u"cannot register dump() on "_s + QDir::toNativeSeparators(path);
     QSqlQuery(db).exec(u"PRAGMA foreign_keys = ON"_s);
     return {};
 }

@@ -3,7 +3,7 @@
 #include "dialect.h"
 
 // The embedded SQLite database: a file relative to the program directory, the server clock
-// is the local clock, and dump(x, 16) is a function registered on every connection.
+// is the local clock.
 class SqliteDialect : public Dialect
 {
 public:

@@ -12,7 +12,7 @@ enum class MarcStorage
     Wide
 };
 
-// Creates, on an open QSQLITE or QPSQL connection, every table the programs read (and, on
-// PostgreSQL, the server routines sys_getserverdate and dump), in one transaction. On failure
+// Creates, on an open QSQLITE or QPSQL connection, every table the programs read, in one
+// transaction (no server routines: the programs need none). On failure
 // nothing is kept and *error (when given) says which statement failed and why.
 bool createLibrarySchema(QSqlDatabase &db, MarcStorage storage, QString *error);

@@ -334,7 +334,7 @@ bool SyncRun::ensureRegistered(Reader &reader)
 
 // Item numbers that cannot travel as they are would name another item at the centre: none
 // of the reader's loans of this kind is sent or cleared.
-bool SyncRun::keysSurviveGbk(Reader &reader, const SelectResult &local, const QString &what)
+bool SyncRun::keysTravel(Reader &reader, const SelectResult &local, const QString &what)
 {
     for (int m = 0; m < local.recordCount(); ++m) {
         if (const QString problem = keyProblem(local.text(0, m)); !problem.isEmpty()) {
@@ -370,7 +370,7 @@ bool SyncRun::syncCurrentLoans(Reader &reader)
         m_lib.gErr.clear();
         return false;
     }
-    if (!keysSurviveGbk(reader, local, u"借阅记录册号无法以 GBK 发送，忽略："_s))
+    if (!keysTravel(reader, local, u"借阅记录册号无法原样发送，忽略："_s))
         return false;
     uploadMissingLoans(reader, centre, local);
     clearReturnedLoans(reader, centre, local);
@@ -457,7 +457,7 @@ bool SyncRun::syncHistory(Reader &reader)
         fail(reader, line);
         return false;
     }
-    if (!keysSurviveGbk(reader, local, u"借阅历史册号无法以 GBK 发送，忽略："_s))
+    if (!keysTravel(reader, local, u"借阅历史册号无法原样发送，忽略："_s))
         return false;
     uploadMissingHistory(reader, centre, local);
     return true;

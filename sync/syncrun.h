@@ -96,7 +96,7 @@ private:
     void openLogs(RunOutcome &outcome);
     void processReader(Reader &reader);
     bool ensureRegistered(Reader &reader);
-    bool keysSurviveGbk(Reader &reader, const SelectResult &local, const QString &what);
+    bool keysTravel(Reader &reader, const SelectResult &local, const QString &what);
     bool syncCurrentLoans(Reader &reader);
     bool syncHistory(Reader &reader);
     void uploadMissingLoans(Reader &reader, const CentreLoanTable &centre,

@@ -36,11 +36,15 @@ INSERT INTO vals VALUES (3, NULL, -3, 0.25);
 INSERT INTO child VALUES (10, 1);
 )"_s;
 
+constexpr TestDatabase::Backend AllBackends[] = {TestDatabase::SQLite, TestDatabase::PostgreSQL,
+                                                 TestDatabase::ODBC};
+
 void addBackendRows()
 {
     QTest::addColumn<TestDatabase::Backend>("backend");
     QTest::newRow("sqlite") << TestDatabase::SQLite;
     QTest::newRow("postgresql") << TestDatabase::PostgreSQL;
+    QTest::newRow("odbc") << TestDatabase::ODBC;
 }
 
 } // namespace
@@ -68,6 +72,9 @@ private slots:
     void storageFormFromDeclaredSize();
     void serverDate_data() { addBackendRows(); }
     void serverDate();
+    void odbcPasswordStaysOnePassword();
+    void datesAndNumbersReadAlike_data();
+    void datesAndNumbersReadAlike();
     void lostConnectionOffersReconnect_data();
     void lostConnectionOffersReconnect();
     void unreachableDatabase();
@@ -161,7 +168,7 @@ void TestDatabaseLayer::quotedValuesRoundTrip_data()
         u"O'Brien 张'三 ''"_s, u"x\\' or 1=1 --"_s,    u"\\"_s,
         u"a\\'b\\''c"_s,       u"'; delete vals;--"_s, u"\\x27 E'\\n'"_s,
     };
-    for (const auto backend : {TestDatabase::SQLite, TestDatabase::PostgreSQL}) {
+    for (const auto backend : AllBackends) {
         for (const QString &value : values) {
             QTest::addRow("%s %s", qPrintable(TestDatabase::backendName(backend)),
                           qPrintable(value))
@@ -178,7 +185,7 @@ void TestDatabaseLayer::quotedValuesRoundTrip()
     QFETCH(QString, value);
     REQUIRE_BACKEND(backend);
     TestDatabase db(backend);
-    if (backend == TestDatabase::PostgreSQL) {
+    if (backend != TestDatabase::SQLite) {
         QCOMPARE(db.execute(u"ALTER DATABASE \"%1\" SET standard_conforming_strings = off"_s.arg(
                      db.name())),
                  u""_s);
@@ -248,7 +255,7 @@ void TestDatabaseLayer::constraintErrorsAreReported_data()
     QTest::addColumn<QString>("statement");
     QTest::addColumn<int>("oraNumber");
     QTest::addColumn<QString>("message");
-    for (const auto backend : {TestDatabase::SQLite, TestDatabase::PostgreSQL}) {
+    for (const auto backend : AllBackends) {
         const QByteArray name = TestDatabase::backendName(backend).toLatin1();
         QTest::newRow(QByteArray(name + " unique").constData())
             << backend << u"INSERT INTO vals (id) VALUES (1)"_s << 1 << u"ECM010"_s;
@@ -297,7 +304,7 @@ void TestDatabaseLayer::missingProbeTableFailsTheConnection_data()
 {
     QTest::addColumn<TestDatabase::Backend>("backend");
     QTest::addColumn<QString>("table");
-    for (const auto backend : {TestDatabase::SQLite, TestDatabase::PostgreSQL}) {
+    for (const auto backend : AllBackends) {
         for (const QString &table :
              {u"marc_data"_s, u"marc"_s, u"marc_idx"_s, u"max_class_serial"_s}) {
             const QByteArray name = TestDatabase::backendName(backend).toLatin1();
@@ -330,7 +337,7 @@ void TestDatabaseLayer::storageFormFromDeclaredSize_data()
     QTest::addColumn<TestDatabase::Backend>("backend");
     QTest::addColumn<int>("size");
     QTest::addColumn<bool>("wide");
-    for (const auto backend : {TestDatabase::SQLite, TestDatabase::PostgreSQL}) {
+    for (const auto backend : AllBackends) {
         const QByteArray name = TestDatabase::backendName(backend).toLatin1();
         QTest::newRow(QByteArray(name + " 2000 narrow").constData()) << backend << 2000 << false;
         QTest::newRow(QByteArray(name + " 2001 wide").constData()) << backend << 2001 << true;
@@ -355,11 +362,6 @@ void TestDatabaseLayer::serverDate()
     REQUIRE_BACKEND(backend);
     TestDatabase db(backend);
     QVERIFY(connectTo(db));
-    if (backend == TestDatabase::PostgreSQL) {
-        QCOMPARE(db.execute(u"CREATE FUNCTION sys_getserverdate() RETURNS text LANGUAGE sql AS "
-                            u"$$ SELECT to_char(localtimestamp, 'YYYY-MM-DD HH24:MI:SS') $$"_s),
-                 u""_s);
-    }
     static const QRegularExpression form(u"^\\d{4}-\\d{2}-\\d{2} \\d{2}:\\d{2}:\\d{2}$"_s);
     const QString now = LIB_GetServerDate(*lib);
     QVERIFY2(form.match(now).hasMatch(), qPrintable(now));
@@ -367,18 +369,73 @@ void TestDatabaseLayer::serverDate()
     QVERIFY(presenter.shown.isEmpty());
 }
 
+// Through ODBC the password travels in a connection string: a ";" in it must not end it and
+// start another attribute (here one that names a database that does not exist).
+void TestDatabaseLayer::odbcPasswordStaysOnePassword()
+{
+    REQUIRE_BACKEND(TestDatabase::ODBC);
+    TestDatabase db(TestDatabase::ODBC);
+    QVERIFY(connectTo(db));
+    lib->gDBPassword = u"x;DATABASE=no_such_library"_s;
+    QVERIFY2(LIB_DB_Connect(*lib) == 0, qPrintable(lib->gErr.ErrDesc));
+    SelectResult r;
+    QCOMPARE(LIB_DB_Select(*lib, u"SELECT current_database()"_s, r), qint16(0));
+    QCOMPARE(r.text(0, 0), db.name());
+}
+
+void TestDatabaseLayer::datesAndNumbersReadAlike_data()
+{
+    QTest::addColumn<TestDatabase::Backend>("backend");
+    QTest::newRow("postgresql") << TestDatabase::PostgreSQL;
+    QTest::newRow("odbc") << TestDatabase::ODBC;
+}
+
+// A library's own database may keep dates in date and timestamp columns and amounts in
+// numeric ones: they read as the text and numbers the programs use, NULL as "" and 0, and a
+// date column given to substr reads as its text.
+void TestDatabaseLayer::datesAndNumbersReadAlike()
+{
+    QFETCH(TestDatabase::Backend, backend);
+    REQUIRE_BACKEND(backend);
+    TestDatabase db(backend);
+    QCOMPARE(db.execute(u"CREATE TABLE loans (lent timestamp(0), due date, fee numeric(8,2));\n"
+                        u"INSERT INTO loans VALUES ('2026-12-13 09:05:07', '2027-01-12', 0.5);\n"
+                        u"INSERT INTO loans VALUES (NULL, NULL, NULL)"_s),
+             u""_s);
+    QVERIFY(connectTo(db));
+    SelectResult r;
+    QCOMPARE(LIB_DB_Select(*lib, u"SELECT lent, due, fee FROM loans ORDER BY lent"_s, r),
+             qint16(0));
+    QCOMPARE(r.recordCount(), 2);
+    QCOMPARE(r.text(0, 0), u"2026-12-13 09:05:07"_s);
+    QCOMPARE(r.text(1, 0), u"2027-01-12"_s);
+    QCOMPARE(r.text(2, 0), u"0.5"_s);
+    QCOMPARE(r.text(0, 1), u""_s);
+    QCOMPARE(r.text(1, 1), u""_s);
+    QCOMPARE(r.text(2, 1), u"0"_s);
+    QCOMPARE(LIB_DB_Select(
+                 *lib, u"SELECT count(*) FROM loans WHERE substr(lent,1,10)>='2026-12-13'"_s, r),
+             qint16(0));
+    QCOMPARE(r.text(0, 0), u"1"_s);
+}
+
 void TestDatabaseLayer::lostConnectionOffersReconnect_data()
 {
+    QTest::addColumn<TestDatabase::Backend>("backend");
     QTest::addColumn<bool>("reconnect");
-    QTest::newRow("OK reconnects") << true;
-    QTest::newRow("Cancel leaves it lost") << false;
+    for (const auto backend : {TestDatabase::PostgreSQL, TestDatabase::ODBC}) {
+        const QString name = TestDatabase::backendName(backend);
+        QTest::addRow("%s OK reconnects", qPrintable(name)) << backend << true;
+        QTest::addRow("%s Cancel leaves it lost", qPrintable(name)) << backend << false;
+    }
 }
 
 void TestDatabaseLayer::lostConnectionOffersReconnect()
 {
+    QFETCH(TestDatabase::Backend, backend);
     QFETCH(bool, reconnect);
-    REQUIRE_BACKEND(TestDatabase::PostgreSQL);
-    TestDatabase db(TestDatabase::PostgreSQL);
+    REQUIRE_BACKEND(backend);
+    TestDatabase db(backend);
     QVERIFY(connectTo(db));
 
     // The server ends every other session of the database, as a restart or network loss does.
@@ -405,7 +462,11 @@ void TestDatabaseLayer::lostConnectionOffersReconnect()
     } else {
         QCOMPARE(presenter.shown.size(), 1);
         QCOMPARE(LIB_DB_Select(*lib, lib->gSQL, r), qint16(-1));
-        QVERIFY(lib->gErr.ErrNo == 3113 || lib->gErr.ErrNo == 3114);
+        // Through ODBC the session still looks open, and only SQLSTATE 08S01 says it is gone.
+        if (backend == TestDatabase::ODBC)
+            QCOMPARE(lib->gErr.ErrNo, 3113);
+        else
+            QVERIFY(lib->gErr.ErrNo == 3113 || lib->gErr.ErrNo == 3114);
     }
     QVERIFY(logText(db).endsWith(u";SELECT id FROM vals\r\n"_s));
 }

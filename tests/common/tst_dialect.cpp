@@ -1,4 +1,5 @@
 #include "common/dialect.h"
+#include "common/dialect_oracle.h"
 #include "testdatabase.h"
 
 #include <QSqlError>
@@ -26,6 +27,14 @@ private slots:
     void adapt_data();
     void adapt();
     void oracleRunsStatementsAsWritten();
+    void oracleErrorNumbers_data();
+    void oracleErrorNumbers();
+    void ociDatabaseNames_data();
+    void ociDatabaseNames();
+    void serverDateOutput_data();
+    void serverDateOutput();
+    void odbcAttributeValues_data();
+    void odbcAttributeValues();
     void oracleTableDefinitionRuns_data();
     void oracleTableDefinitionRuns();
 };
@@ -59,6 +68,22 @@ void TestDialect::adapt_data()
         QTest::addRow("one-row probe on %s", on.constData())
             << driver << u"select * from marc where rownum=1"_s << u"select * from marc LIMIT 1"_s;
     }
+    // Wide catalogue columns are read as their text, without a server function.
+    QTest::newRow("wide slices on QSQLITE")
+        << u"QSQLITE"_s << u"SELECT dump(substr(marc01,1,500),16),dump(marc02, 16) FROM m"_s
+        << u"SELECT substr(marc01,1,500),marc02 FROM m"_s;
+    QTest::newRow("wide slices on QPSQL")
+        << u"QPSQL"_s << u"SELECT dump(substr(marc01,1501),16) FROM m"_s
+        << u"SELECT substr(CAST(marc01 AS text),1501) FROM m"_s;
+    // A date column given to substr is read as its text on PostgreSQL.
+    QTest::newRow("substr of a date column on QPSQL")
+        << u"QPSQL"_s << u"select 1 where substr(b.lend_date,1,10)>='2026-12-13'"_s
+        << u"select 1 where substr(CAST(b.lend_date AS text),1,10)>='2026-12-13'"_s;
+    QTest::newRow("substr of a literal stays on QPSQL")
+        << u"QPSQL"_s << u"select substr('abc',1,2)"_s << u"select substr('abc',1,2)"_s;
+    QTest::newRow("Oracle dumps on the server")
+        << u"QOCI"_s << u"SELECT dump(substr(marc01,1,500),16) FROM m"_s
+        << u"SELECT dump(substr(marc01,1,500),16) FROM m"_s;
 }
 
 void TestDialect::adapt()
@@ -110,6 +135,103 @@ void TestDialect::oracleTableDefinitionRuns()
         QVERIFY(query.value(1).toString().startsWith(u"2017-03-05"_s));
     }
     QSqlDatabase::removeDatabase(name);
+}
+
+// Errors as the drivers reported them: QOCI gives Oracle's text and number, Oracle's ODBC
+// driver its text and (as the native code here) the SQLSTATE.
+void TestDialect::oracleErrorNumbers_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("native");
+    QTest::addColumn<int>("number");
+    QTest::newRow("OCI lost") << u"ORA-03113: end-of-file on communication channel"_s << u"3113"_s
+                              << 3113;
+    QTest::newRow("OCI unique") << u"ORA-00001: unique constraint (LIB.PK_VALS) violated"_s
+                                << u"1"_s << 1;
+    QTest::newRow("OCI child record")
+        << u"ORA-02292: integrity constraint (LIB.FK) violated - child record found"_s << u"2292"_s
+        << 2292;
+    QTest::newRow("OCI number only") << u""_s << u"3114"_s << 3114;
+    QTest::newRow("ODBC text wins over SQLSTATE")
+        << u"[Oracle][ODBC][Ora]ORA-12541: TNS:no listener"_s << u"08001"_s << 12541;
+    QTest::newRow("ODBC link failure without a number")
+        << u"[Oracle][ODBC]Communication link failure."_s << u"08S01"_s << 3113;
+    QTest::newRow("ODBC unique as SQLSTATE 23000")
+        << u"[Oracle][ODBC][Ora]ORA-00001: unique constraint (LIB.PK) violated"_s << u"23000"_s
+        << 1;
+    QTest::newRow("ODBC driver manager")
+        << u"[unixODBC][Driver Manager]Data source name not found"_s << u"IM002"_s << -1;
+    QTest::newRow("nothing") << u""_s << u""_s << -1;
+}
+
+void TestDialect::oracleErrorNumbers()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, native);
+    QFETCH(int, number);
+    const Dialect *oracle = dialectForDriver(u"QOCI"_s);
+    const QSqlError error(u"QOCI: Unable to execute statement"_s, text, QSqlError::StatementError,
+                          native);
+    QCOMPARE(oracle->oracleErrorNumber(error), number);
+    if (number > 0)
+        QVERIFY(
+            oracle->serverErrorText(error).contains(u"ORA-%1"_s.arg(number, 5, 10, QChar(u'0'))));
+}
+
+void TestDialect::ociDatabaseNames_data()
+{
+    QTest::addColumn<QString>("dsn");
+    QTest::addColumn<QString>("server");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("service on host and port")
+        << u"ORCLPDB1"_s << u"db.lib.example:1521"_s << u"//db.lib.example:1521/ORCLPDB1"_s;
+    QTest::newRow("service on host") << u"LIBSVC"_s << u"dbhost"_s << u"//dbhost/LIBSVC"_s;
+    QTest::newRow("TNS alias") << u"LIBDB"_s << u""_s << u"LIBDB"_s;
+}
+
+void TestDialect::ociDatabaseNames()
+{
+    QFETCH(QString, dsn);
+    QFETCH(QString, server);
+    QFETCH(QString, name);
+    QCOMPARE(ociDatabaseName(dsn, server), name);
+}
+
+void TestDialect::serverDateOutput_data()
+{
+    QTest::addColumn<QString>("bound");
+    QTest::addColumn<QString>("date");
+    QTest::newRow("as OCI gives it") << u"2026-12-13 09:05:07"_s << u"2026-12-13 09:05:07"_s;
+    QTest::newRow("padded") << u"2026-12-13 09:05:07             "_s << u"2026-12-13 09:05:07"_s;
+    QTest::newRow("NUL and what the buffer held")
+        << QString(u"2026-12-13 09:05:07"_s + QChar(0) + u"       0:00"_s)
+        << u"2026-12-13 09:05:07"_s;
+}
+
+void TestDialect::serverDateOutput()
+{
+    QFETCH(QString, bound);
+    QFETCH(QString, date);
+    QCOMPARE(outputText(bound), date);
+}
+
+void TestDialect::odbcAttributeValues_data()
+{
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("attribute");
+    QTest::newRow("plain") << u"secret"_s << u"secret"_s;
+    QTest::newRow("semicolon") << u"x;DATABASE=other"_s << u"{x;DATABASE=other}"_s;
+    QTest::newRow("closing brace doubled") << u"a}b"_s << u"{a}}b}"_s;
+    QTest::newRow("opening brace") << u"{ab"_s << u"{{ab}"_s;
+    QTest::newRow("leading blank") << u" pw"_s << u"{ pw}"_s;
+    QTest::newRow("empty") << u""_s << u""_s;
+}
+
+void TestDialect::odbcAttributeValues()
+{
+    QFETCH(QString, value);
+    QFETCH(QString, attribute);
+    QCOMPARE(odbcAttributeValue(value), attribute);
 }
 
 QTEST_GUILESS_MAIN(TestDialect)

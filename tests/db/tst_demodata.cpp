@@ -109,25 +109,11 @@ QString wideRecordSelect(const QString &recordNo)
 {
     QStringList slices;
     for (const QString &column : {u"marc01"_s, u"marc02"_s, u"marc03"_s}) {
-        slices << u"dump(substr("_s + column + u",1,500),16)"_s
-               << u"dump(substr("_s + column + u",501,500),16)"_s
-               << u"dump(substr("_s + column + u",1001,500),16)"_s
-               << u"dump(substr("_s + column + u",1501),16)"_s;
+        slices << u"substr("_s + column + u",1,500)"_s << u"substr("_s + column + u",501,500)"_s
+               << u"substr("_s + column + u",1001,500)"_s << u"substr("_s + column + u",1501)"_s;
     }
     return u"SELECT "_s + slices.join(u',') + u" FROM marc_data WHERE marc_rec_no="_s +
            quoted(recordNo) + u" ORDER BY data_serial"_s;
-}
-
-// Oracle dump text of UTF-16BE bytes back to text, as the programs decode it.
-QString decodeDump(const QString &dump)
-{
-    if (dump == u"NULL"_s)
-        return {};
-    const QStringList bytes = dump.section(u':', 1).trimmed().split(u',');
-    QString text;
-    for (qsizetype i = 0; i + 1 < bytes.size(); i += 2)
-        text += QChar(bytes[i].toUInt(nullptr, 16) << 8 | bytes[i + 1].toUInt(nullptr, 16));
-    return text;
 }
 
 QString fill(OpenTestDatabase &fixture, const DemoOptions &options, DemoSummary *summary)
@@ -185,7 +171,7 @@ private slots:
     void sameSeedSameContentOnBothBackends();
 
     void piecesRespectTheStorageForm();
-    void wideRecordsReadBackThroughDump();
+    void wideRecordsReadBackInSlices();
     void marcRecordsParseWithYaz();
 
     void refusesBadOptions_data();
@@ -535,7 +521,7 @@ void TestDemoData::piecesRespectTheStorageForm()
     }
 }
 
-void TestDemoData::wideRecordsReadBackThroughDump()
+void TestDemoData::wideRecordsReadBackInSlices()
 {
     REQUIRE_BACKEND(TestDatabase::PostgreSQL);
     OpenTestDatabase fixture(TestDatabase::PostgreSQL);
@@ -555,8 +541,8 @@ void TestDemoData::wideRecordsReadBackThroughDump()
         QVERIFY(!rows.isEmpty());
         QString text;
         for (const QStringList &row : rows) {
-            for (const QString &dump : row)
-                text += decodeDump(dump);
+            for (const QString &slice : row)
+                text += slice == u"<null>"_s ? QString() : slice;
         }
         QCOMPARE(text, records.value(recordNo));
     }

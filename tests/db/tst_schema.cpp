@@ -92,10 +92,7 @@ private slots:
     void refusesOtherDrivers();
     void bothBackendsDeclareTheSameColumns();
 
-    void dumpsLikeOracle_data();
-    void dumpsLikeOracle();
-    void dumpRefusesOtherFormats();
-    void serverDateIsDateAndTime();
+    void needsNoServerRoutines();
 };
 
 void TestSchema::createsEveryTable_data()
@@ -198,70 +195,19 @@ void TestSchema::bothBackendsDeclareTheSameColumns()
     QCOMPARE(postgresTypes, sqliteTypes);
 }
 
-void TestSchema::dumpsLikeOracle_data()
-{
-    QTest::addColumn<QVariant>("value");
-    QTest::addColumn<QString>("dump");
-
-    QTest::newRow("ascii") << QVariant(u"ab"_s) << u"Typ=1 Len=4: 0,61,0,62"_s;
-    QTest::newRow("chinese") << QVariant(u"A中"_s) << u"Typ=1 Len=4: 0,41,4e,2d"_s;
-    QTest::newRow("separators") << QVariant(u"\x1f\x1e\x1d"_s) << u"Typ=1 Len=6: 0,1f,0,1e,0,1d"_s;
-    QTest::newRow("outside the BMP, as a surrogate pair")
-        << QVariant(u"\U00020000x"_s) << u"Typ=1 Len=6: d8,40,dc,0,0,78"_s;
-    QTest::newRow("full low byte") << QVariant(u"\u00ff\uffee"_s) << u"Typ=1 Len=4: 0,ff,ff,ee"_s;
-    QTest::newRow("null") << QVariant(QMetaType::fromType<QString>()) << u"NULL"_s;
-    QTest::newRow("empty") << QVariant(u""_s) << u"NULL"_s;
-}
-
-void TestSchema::dumpsLikeOracle()
-{
-    QFETCH(QVariant, value);
-    QFETCH(QString, dump);
-    REQUIRE_BACKEND(TestDatabase::PostgreSQL);
-    OpenTestDatabase fixture(TestDatabase::PostgreSQL);
-    QVERIFY2(fixture.error().isEmpty(), qPrintable(fixture.error()));
-    QString error;
-    QVERIFY2(createLibrarySchema(fixture.db(), MarcStorage::Wide, &error), qPrintable(error));
-
-    QSqlQuery query(fixture.db());
-    QVERIFY(query.prepare(u"SELECT dump(CAST(? AS VARCHAR(4000)), 16)"_s));
-    query.addBindValue(value);
-    QVERIFY2(query.exec() && query.next(), qPrintable(query.lastError().text()));
-    QCOMPARE(query.value(0).toString(), dump);
-}
-
-void TestSchema::dumpRefusesOtherFormats()
+// A library's own database holds no routines of ours: the programs need none.
+void TestSchema::needsNoServerRoutines()
 {
     REQUIRE_BACKEND(TestDatabase::PostgreSQL);
     OpenTestDatabase fixture(TestDatabase::PostgreSQL);
     QVERIFY2(fixture.error().isEmpty(), qPrintable(fixture.error()));
     QString error;
     QVERIFY2(createLibrarySchema(fixture.db(), MarcStorage::Wide, &error), qPrintable(error));
-    QSqlQuery query(fixture.db());
-    QVERIFY(!query.exec(u"SELECT dump('ab', 10)"_s));
-    QVERIFY2(query.lastError().text().contains(u"only format 16"_s),
-             qPrintable(query.lastError().text()));
-}
-
-void TestSchema::serverDateIsDateAndTime()
-{
-    REQUIRE_BACKEND(TestDatabase::PostgreSQL);
-    OpenTestDatabase fixture(TestDatabase::PostgreSQL);
-    QVERIFY2(fixture.error().isEmpty(), qPrintable(fixture.error()));
-    QString error;
-    QVERIFY2(createLibrarySchema(fixture.db(), MarcStorage::Narrow, &error), qPrintable(error));
-
-    const QList<QStringList> rows =
-        selectRows(fixture.db(), u"SELECT sys_getserverdate()"_s, &error);
+    const QList<QStringList> rows = selectRows(
+        fixture.db(), u"SELECT count(*) FROM pg_proc WHERE pronamespace = 'public'::regnamespace"_s,
+        &error);
     QVERIFY2(error.isEmpty(), qPrintable(error));
-    const QString text = rows.value(0).value(0);
-    QVERIFY2(
-        QRegularExpression(u"^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d$"_s).match(text).hasMatch(),
-        qPrintable(text));
-    // Local server time: within a day of now whatever the server's time zone.
-    const QDateTime server = QDateTime::fromString(text, u"yyyy-MM-dd hh:mm:ss"_s);
-    QVERIFY(server.isValid());
-    QVERIFY(qAbs(server.secsTo(QDateTime::currentDateTime())) < 26 * 3600);
+    QCOMPARE(rows.value(0).value(0), u"0"_s);
 }
 
 QTEST_GUILESS_MAIN(TestSchema)

@@ -62,6 +62,7 @@ private slots:
     void centreUnreachableThenConverges();
     void hugeAnnouncedCount();
     void stopsAtTheNextYield();
+    void connectionLostBetweenReaders_data();
     void connectionLostBetweenReaders();
 };
 
@@ -71,6 +72,7 @@ void TestSyncRun::convergesAndTouchesNothingElse_data()
     QTest::addColumn<MarcStorage>("storage");
     QTest::newRow("sqlite narrow") << TestDatabase::SQLite << MarcStorage::Narrow;
     QTest::newRow("postgresql wide") << TestDatabase::PostgreSQL << MarcStorage::Wide;
+    QTest::newRow("odbc to postgresql wide") << TestDatabase::ODBC << MarcStorage::Wide;
 }
 
 void TestSyncRun::convergesAndTouchesNothingElse()
@@ -308,6 +310,8 @@ void TestSyncRun::changedLoanSentAgain_data()
     QTest::newRow("unchanged") << TestDatabase::SQLite << QString() << 0;
     QTest::newRow("postgresql renewed") << TestDatabase::PostgreSQL << renewed << 1;
     QTest::newRow("postgresql unchanged") << TestDatabase::PostgreSQL << QString() << 0;
+    QTest::newRow("odbc relent") << TestDatabase::ODBC << relent << 1;
+    QTest::newRow("odbc unchanged") << TestDatabase::ODBC << QString() << 0;
 }
 
 // A loan the centre already holds that changed here (returned and lent again, renewed) is sent
@@ -430,10 +434,18 @@ void TestSyncRun::stopsAtTheNextYield()
     QCOMPARE(f.progress.runningStates.last(), false);
 }
 
+void TestSyncRun::connectionLostBetweenReaders_data()
+{
+    QTest::addColumn<TestDatabase::Backend>("backend");
+    QTest::newRow("postgresql") << TestDatabase::PostgreSQL;
+    QTest::newRow("odbc to postgresql") << TestDatabase::ODBC;
+}
+
 void TestSyncRun::connectionLostBetweenReaders()
 {
-    REQUIRE_BACKEND(TestDatabase::PostgreSQL);
-    SyncFixture f(TestDatabase::PostgreSQL);
+    QFETCH(TestDatabase::Backend, backend);
+    REQUIRE_BACKEND(backend);
+    SyncFixture f(backend);
     DemoOptions options;
     options.readers = 20;
     QCOMPARE(f.setUp(options), u""_s);

@@ -16,6 +16,9 @@ QString clusterAddress()
     return qEnvironmentVariable("CARDSYS_TEST_PG");
 }
 
+// The ODBC driver that unixODBC knows by this name (package odbc-postgresql).
+const QString OdbcDriverName = u"PostgreSQL Unicode"_s;
+
 QSqlDatabase postgresConnection(const QString &connectionName, const QString &database)
 {
     const QString address = clusterAddress();
@@ -50,12 +53,13 @@ QString administer(const QString &statement)
 
 bool TestDatabase::available(Backend backend, QString *reason)
 {
-    const QString driver = backend == SQLite ? u"QSQLITE"_s : u"QPSQL"_s;
+    const QString driver =
+        backend == SQLite ? u"QSQLITE"_s : (backend == ODBC ? u"QODBC"_s : u"QPSQL"_s);
     if (!QSqlDatabase::isDriverAvailable(driver)) {
         *reason = u"the Qt SQL driver "_s + driver + u" is not installed"_s;
         return false;
     }
-    if (backend == PostgreSQL && clusterAddress().isEmpty()) {
+    if (backend != SQLite && clusterAddress().isEmpty()) {
         *reason = u"no PostgreSQL test cluster (CARDSYS_TEST_PG is not set; scripts/test "
                   u"starts one)"_s;
         return false;
@@ -65,7 +69,15 @@ bool TestDatabase::available(Backend backend, QString *reason)
 
 QString TestDatabase::backendName(Backend backend)
 {
-    return backend == SQLite ? u"sqlite"_s : u"postgresql"_s;
+    switch (backend) {
+    case SQLite:
+        return u"sqlite"_s;
+    case PostgreSQL:
+        return u"postgresql"_s;
+    case ODBC:
+        return u"odbc"_s;
+    }
+    return {};
 }
 
 TestDatabase::TestDatabase(Backend backend) : m_backend(backend)
@@ -84,18 +96,35 @@ TestDatabase::TestDatabase(Backend backend) : m_backend(backend)
 
 TestDatabase::~TestDatabase()
 {
-    if (m_backend == PostgreSQL && isValid())
+    if (m_backend != SQLite && isValid())
         administer(u"DROP DATABASE IF EXISTS "_s + m_name + u" WITH (FORCE)"_s);
 }
 
 QString TestDatabase::driver() const
 {
-    return m_backend == SQLite ? u"QSQLITE"_s : u"QPSQL"_s;
+    switch (m_backend) {
+    case SQLite:
+        return u"QSQLITE"_s;
+    case PostgreSQL:
+        return u"QPSQL"_s;
+    case ODBC:
+        return u"QODBC"_s;
+    }
+    return {};
+}
+
+QString TestDatabase::dsn() const
+{
+    if (m_backend != ODBC)
+        return m_name;
+    const QString address = clusterAddress();
+    return u"DRIVER={%1};SERVER=%2;PORT=%3;DATABASE=%4"_s.arg(
+        OdbcDriverName, address.section(u':', 0, 0), address.section(u':', 1, 1), m_name);
 }
 
 QString TestDatabase::server() const
 {
-    return m_backend == SQLite ? QString() : clusterAddress();
+    return m_backend == PostgreSQL ? clusterAddress() : QString();
 }
 
 QString TestDatabase::user() const
@@ -105,7 +134,7 @@ QString TestDatabase::user() const
 
 QSqlDatabase TestDatabase::connect(const QString &connectionName) const
 {
-    if (m_backend == PostgreSQL)
+    if (m_backend != SQLite)
         return postgresConnection(connectionName, m_name);
     QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, connectionName);
     db.setDatabaseName(m_name);
@@ -143,7 +172,7 @@ QString TestDatabase::writeConfig() const
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return {};
     const QString text = u"[LIB-DATA]\r\nLIB_SERVER=TEST\r\n[TEST]\r\nDRIVER="_s + driver() +
-                         u"\r\nDSN="_s + m_name + u"\r\nSERVER="_s + server() + u"\r\nUID="_s +
+                         u"\r\nDSN="_s + dsn() + u"\r\nSERVER="_s + server() + u"\r\nUID="_s +
                          user() + u"\r\nPWD="_s + LIB_ScramblePassword(u"secret"_s) + u"\r\n"_s;
     file.write(text.toUtf8());
     return path;

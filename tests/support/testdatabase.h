@@ -8,14 +8,17 @@
 
 // A fresh, empty database of one backend for one test: a SQLite file in a temporary folder,
 // or a new database on the PostgreSQL test cluster named by CARDSYS_TEST_PG ("host:port",
-// user postgres, set by scripts/test), dropped again when the object goes.
+// user postgres, set by scripts/test), dropped again when the object goes. The ODBC backend is
+// such a PostgreSQL database that the programs reach through QODBC and the PostgreSQL ODBC
+// driver; the test's own connections (connect, execute) use QPSQL.
 class TestDatabase
 {
 public:
     enum Backend
     {
         SQLite,
-        PostgreSQL
+        PostgreSQL,
+        ODBC
     };
 
     explicit TestDatabase(Backend backend);
@@ -31,9 +34,12 @@ public:
     QString error() const { return m_error; }
 
     Backend backend() const { return m_backend; }
+    // The Qt SQL driver the programs use.
     QString driver() const;
     // The SQLite file path, or the PostgreSQL database name.
     QString name() const { return m_name; }
+    // The configuration's DSN: the name, or for ODBC a connection string.
+    QString dsn() const;
     // "host:port" for PostgreSQL, "" for SQLite.
     QString server() const;
     QString user() const;
