@@ -3,53 +3,87 @@
 #include "gbk.h"
 
 #include <QFile>
+#include <QStringDecoder>
+
+#include <algorithm>
 
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-// A profile value is read into a 256-byte buffer: at most 255 bytes survive.
-constexpr qsizetype MaxValueBytes = 255;
 // A configuration file is a few hundred bytes; anything past this is damage, not settings.
 constexpr qint64 MaxFileBytes = 4 * 1024 * 1024;
 
-bool isBlank(char c)
+bool isBlank(QChar c)
 {
-    return c == ' ' || c == '\t';
+    return c == u' ' || c == u'\t';
 }
 
-QByteArrayView trimmedBlanks(QByteArrayView text)
+QStringView trimmedBlanks(QStringView text)
 {
     while (!text.isEmpty() && isBlank(text.front()))
         text = text.sliced(1);
-    while (!text.isEmpty() && (isBlank(text.back()) || text.back() == '\r'))
+    while (!text.isEmpty() && isBlank(text.back()))
         text.chop(1);
     return text;
 }
 
-QByteArrayView withoutQuotes(QByteArrayView value)
+QStringView withoutQuotes(QStringView value)
 {
-    if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
+    if (value.size() >= 2 && (value.front() == u'"' || value.front() == u'\'') &&
         value.back() == value.front())
         return value.sliced(1, value.size() - 2);
     return value;
 }
 
-// Cuts a value to the buffer size without leaving half of a double-byte character.
-QByteArrayView truncatedValue(QByteArrayView value)
+// Cuts a value to what the buffer holds in GBK without leaving half of a character. A
+// character GBK lacks counts as the one byte of its "?", and never less than its UTF-16 units.
+QString truncatedValue(QStringView value)
 {
-    if (value.size() <= MaxValueBytes)
-        return value;
+    // No character takes more than two bytes per UTF-16 unit: a short value fits as it is.
+    if (value.size() * 2 <= ProfileFile::MaxValueBytes)
+        return value.toString();
+    qsizetype bytes = 0;
     qsizetype end = 0;
-    while (end < MaxValueBytes) {
-        const bool lead = static_cast<unsigned char>(value[end]) >= 0x81 &&
-                          static_cast<unsigned char>(value[end]) <= 0xFE;
-        const qsizetype width = lead ? 2 : 1;
-        if (end + width > MaxValueBytes)
+    while (end < value.size()) {
+        const qsizetype units = value[end].isHighSurrogate() && end + 1 < value.size() ? 2 : 1;
+        const qsizetype width = std::max(units, toGbk(value.sliced(end, units)).size());
+        if (bytes + width > ProfileFile::MaxValueBytes)
             break;
-        end += width;
+        bytes += width;
+        end += units;
     }
-    return value.first(end);
+    return value.first(end).toString();
+}
+
+QString decodedWith(QStringConverter::Encoding encoding, QByteArrayView bytes)
+{
+    QStringDecoder decoder(encoding, QStringConverter::Flag::Stateless);
+    return decoder.decode(bytes);
+}
+
+// The file's text: UTF-8 or UTF-16 in either byte order after its byte-order mark, else GBK.
+QString decodedText(QByteArrayView bytes)
+{
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        return QString::fromUtf8(bytes.sliced(3));
+    if (bytes.startsWith("\xFF\xFE"))
+        return decodedWith(QStringConverter::Utf16LE, bytes.sliced(2));
+    if (bytes.startsWith("\xFE\xFF"))
+        return decodedWith(QStringConverter::Utf16BE, bytes.sliced(2));
+    return fromGbk(bytes);
+}
+
+// The next line of text, which then starts after it. CR and LF each end a line: CR LF leaves an
+// empty line between them, which reads as nothing.
+QStringView takeLine(QStringView &text)
+{
+    qsizetype end = 0;
+    while (end < text.size() && text[end] != u'\r' && text[end] != u'\n')
+        ++end;
+    const QStringView line = text.first(end);
+    text = end < text.size() ? text.sliced(end + 1) : QStringView();
+    return line;
 }
 
 } // namespace
@@ -64,36 +98,26 @@ ProfileFile ProfileFile::read(const QString &path)
 
 ProfileFile ProfileFile::parse(const QByteArray &bytes)
 {
-    static constexpr QByteArrayView utf8Bom = "\xEF\xBB\xBF";
-    const bool utf8 = bytes.startsWith(utf8Bom);
-    const auto decode = [utf8](QByteArrayView text) {
-        return utf8 ? QString::fromUtf8(text) : fromGbk(text);
-    };
-
     ProfileFile profile;
-    QByteArrayView rest(bytes);
-    if (utf8)
-        rest = rest.sliced(utf8Bom.size());
+    const QString text = decodedText(bytes);
+    QStringView rest(text);
     while (!rest.isEmpty()) {
-        const qsizetype end = rest.indexOf('\n');
-        const QByteArrayView line = trimmedBlanks(end < 0 ? rest : rest.first(end));
-        rest = end < 0 ? QByteArrayView() : rest.sliced(end + 1);
-
-        if (line.isEmpty() || line.front() == ';')
+        const QStringView line = trimmedBlanks(takeLine(rest));
+        if (line.isEmpty() || line.front() == u';')
             continue;
-        if (line.front() == '[') {
-            const qsizetype close = line.indexOf(']');
-            const QByteArrayView name = line.sliced(1, (close < 0 ? line.size() : close) - 1);
-            profile.m_sections.append({decode(trimmedBlanks(name)), {}});
+        if (line.front() == u'[') {
+            const qsizetype close = line.indexOf(u']');
+            const QStringView name = line.sliced(1, (close < 0 ? line.size() : close) - 1);
+            profile.m_sections.append({trimmedBlanks(name).toString(), {}});
             continue;
         }
         if (profile.m_sections.isEmpty())
             continue; // keys before the first section belong to no section
-        const qsizetype equals = line.indexOf('=');
-        const QByteArrayView key = trimmedBlanks(equals < 0 ? line : line.first(equals));
-        const QByteArrayView value =
-            equals < 0 ? QByteArrayView() : withoutQuotes(trimmedBlanks(line.sliced(equals + 1)));
-        profile.m_sections.last().entries.append({decode(key), decode(truncatedValue(value))});
+        const qsizetype equals = line.indexOf(u'=');
+        const QStringView key = trimmedBlanks(equals < 0 ? line : line.first(equals));
+        const QStringView value =
+            equals < 0 ? QStringView() : withoutQuotes(trimmedBlanks(line.sliced(equals + 1)));
+        profile.m_sections.last().entries.append({key.toString(), truncatedValue(value)});
     }
     return profile;
 }

@@ -145,9 +145,11 @@ Problem writeConfig(const Request &request)
     if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
         return u"cannot write "_s + request.configOut + u": "_s + file.errorString();
     const QByteArray bytes = toGbk(text);
-    if (file.write(bytes) != bytes.size())
-        return u"cannot write "_s + request.configOut + u": "_s + file.errorString();
-    return {};
+    if (file.write(bytes) == bytes.size() && file.flush())
+        return {};
+    const Problem problem = u"cannot write "_s + request.configOut + u": "_s + file.errorString();
+    file.remove();
+    return problem;
 }
 
 void printSummary(QTextStream &out, const Request &request, const DemoSummary &summary,
@@ -216,17 +218,23 @@ int main(int argc, char *argv[])
         return 2;
     }
 
-    QElapsedTimer timer;
-    timer.start();
-    DemoSummary summary;
-    Problem problem = build(request, &summary);
-    const qint64 elapsedMs = timer.elapsed();
-    if (problem.isEmpty() && !request.configOut.isEmpty())
-        problem = writeConfig(request);
-    if (!problem.isEmpty()) {
+    // The configuration goes first: a file that cannot be written stops demodb before it
+    // touches the database, and a database that cannot be filled takes the file away again.
+    const bool withConfig = !request.configOut.isEmpty();
+    if (const Problem problem = withConfig ? writeConfig(request) : Problem(); !problem.isEmpty()) {
         err << u"demodb: "_s << problem << Qt::endl;
         return 1;
     }
+    QElapsedTimer timer;
+    timer.start();
+    DemoSummary summary;
+    if (const Problem problem = build(request, &summary); !problem.isEmpty()) {
+        if (withConfig)
+            QFile::remove(request.configOut);
+        err << u"demodb: "_s << problem << Qt::endl;
+        return 1;
+    }
+    const qint64 elapsedMs = timer.elapsed();
     printSummary(out, request, summary, elapsedMs);
     return 0;
 }

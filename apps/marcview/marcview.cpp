@@ -5,6 +5,7 @@
 #include "marc/marcfield.h"
 #include "marc/marcitem.h"
 #include "marc/marcparse.h"
+#include "utf8record.h"
 
 #include <QCommandLineParser>
 #include <QFile>
@@ -78,8 +79,7 @@ QString oneLine(QString value)
 
 MarcRecord readRecord(const QByteArray &bytes, const ViewOptions &options)
 {
-    MarcRecord record =
-        options.utf8 ? parseWideMarcRecord(QString::fromUtf8(bytes)) : parseMarcRecord(bytes);
+    MarcRecord record = options.utf8 ? parseUtf8MarcRecord(bytes) : parseMarcRecord(bytes);
     record.marc_type = options.marcType == 1 ? u"U"_s : u"C"_s;
     return record;
 }

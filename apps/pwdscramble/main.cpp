@@ -38,6 +38,14 @@ int main(int argc, char *argv[])
             << Qt::endl;
         return 1;
     }
+    // The value reads back without its added quotes; ASCII, so one byte a character.
+    if (stored.size() > ProfileFile::MaxValueBytes) {
+        err << u"pwdscramble: warning: the value is %1 bytes long, but the programs read only the "
+               u"first %2 bytes of a PWD value: this password will not work from corvex.ini "
+               u"(choose a shorter one)"_s.arg(stored.size())
+                   .arg(ProfileFile::MaxValueBytes)
+            << Qt::endl;
+    }
     out << ProfileFile::valueText(stored) << Qt::endl;
     return 0;
 }

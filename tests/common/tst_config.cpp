@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -28,6 +29,7 @@ private slots:
     void scrambleRoundTripsEveryPrintableCharacter();
     void scrambleRefusesCharactersOutsideTheRange();
 
+    void initReadsTheNamedSection_data();
     void initReadsTheNamedSection();
     void initWithoutDatabaseSectionStillBuildsDirectories();
     void initFailsOnPasswordOutsideTheRange();
@@ -37,6 +39,7 @@ private slots:
 
 private:
     static void writeFile(const QString &path, const QByteArray &bytes);
+    static QByteArray withBom(QStringConverter::Encoding encoding, const QString &text);
 };
 
 void TestConfig::writeFile(const QString &path, const QByteArray &bytes)
@@ -86,6 +89,34 @@ void TestConfig::profileValues_data()
     QTest::newRow("cut does not split a character")
         << QByteArray("[s]\nk=" + QByteArray(254, 'x') + "\xd6\xd0\n") << u"s"_s << u"k"_s
         << QString(254, u'x');
+
+    // Notepad's "Unicode" files and files with the line ends of old Macs.
+    const QString chinese =
+        u"[LIB-DATA]\r\nLIB_SERVER = 中文库\r\n[中文库]\r\nDSN=\"图书馆\"\r\n"_s;
+    QTest::newRow("utf-16le with byte-order mark")
+        << withBom(QStringConverter::Utf16LE, chinese) << u"中文库"_s << u"dsn"_s << u"图书馆"_s;
+    QTest::newRow("utf-16be with byte-order mark")
+        << withBom(QStringConverter::Utf16BE, chinese) << u"lib-data"_s << u"LIB_SERVER"_s
+        << u"中文库"_s;
+    QTest::newRow("gbk with CR line ends")
+        << QByteArray("[a]\rk=1\r[s]\r;k=2\rname=\xd6\xd0\xce\xc4\rk=3") << u"s"_s << u"k"_s
+        << u"3"_s;
+    QTest::newRow("utf-16le with CR line ends")
+        << withBom(QStringConverter::Utf16LE, u"[s]\rk=1\rj=2\r"_s) << u"s"_s << u"j"_s << u"2"_s;
+    QTest::newRow("mixed line ends")
+        << QByteArray("[s]\r\nk=1\n\rj=2\r\n\n") << u"s"_s << u"j"_s << u"2"_s;
+    QTest::newRow("utf-16 value cut at 255 gbk bytes")
+        << withBom(QStringConverter::Utf16LE, u"[s]\r\nk="_s + QString(200, u'中') + u"\r\n"_s)
+        << u"s"_s << u"k"_s << QString(127, u'中');
+    QTest::newRow("a character gbk lacks counts as its question mark")
+        << withBom(QStringConverter::Utf16LE, u"[s]\nk="_s + QString(253, u'x') + u"😀😀\n"_s)
+        << u"s"_s << u"k"_s << QString(253, u'x') + u"😀"_s;
+}
+
+QByteArray TestConfig::withBom(QStringConverter::Encoding encoding, const QString &text)
+{
+    QStringEncoder encoder(encoding, QStringConverter::Flag::WriteBom);
+    return encoder.encode(text);
 }
 
 void TestConfig::profileValues()
@@ -196,17 +227,29 @@ void TestConfig::scrambleRefusesCharactersOutsideTheRange()
     QVERIFY(!ok);
 }
 
+void TestConfig::initReadsTheNamedSection_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    const QString text = u"[LIB-DATA]\r\nlib_server=Tessaly\r\n\r\n[tessaly]\r\nDRIVER=QPSQL\r\n"
+                         u"DSN=library\r\nSERVER=127.0.0.1:5433\r\nUID=circ\r\nPWD=Xfkhm]\r\n"
+                         u"DATABASE=unused\r\n"_s;
+    QTest::newRow("gbk, CR LF") << toGbk(text);
+    QTest::newRow("utf-16le (Notepad's Unicode)") << withBom(QStringConverter::Utf16LE, text);
+    QTest::newRow("utf-16be") << withBom(QStringConverter::Utf16BE, text);
+    QTest::newRow("gbk, CR") << toGbk(QString(text).remove(u'\n'));
+}
+
 void TestConfig::initReadsTheNamedSection()
 {
+    QFETCH(QByteArray, file);
     QTemporaryDir dir;
     const QString ini = dir.filePath(u"corvex.ini"_s);
-    writeFile(ini, "[LIB-DATA]\r\nlib_server=Tessaly\r\n\r\n[tessaly]\r\nDRIVER=QPSQL\r\n"
-                   "DSN=library\r\nSERVER=127.0.0.1:5433\r\nUID=circ\r\nPWD=Xfkhm]\r\n"
-                   "DATABASE=unused\r\n");
+    writeFile(ini, file);
     RecordingPresenter presenter;
     FixedClock clock;
     LibContext lib(presenter, clock);
     lib.configFile = ini;
+    QCOMPARE(LIB_ConfigProblem(lib), QString());
     QCOMPARE(LIB_InitIniFile(lib), qint16(0));
     QCOMPARE(lib.gDBDriver, u"QPSQL"_s);
     QCOMPARE(lib.gDBName, u"library"_s);

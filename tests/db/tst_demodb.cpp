@@ -23,13 +23,19 @@ struct Run
     QString err;
 };
 
-Run runDemodb(const QStringList &arguments, const QString &password = {})
+// Runs demodb; with an unprivileged user (a user name), demodb runs as that user.
+Run runDemodb(const QStringList &arguments, const QString &password = {},
+              const QString &unprivileged = {})
 {
     QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(u"PGPASSWORD"_s, password);
     process.setProcessEnvironment(environment);
-    process.start(Demodb, arguments);
+    if (unprivileged.isEmpty())
+        process.start(Demodb, arguments);
+    else
+        process.start(u"runuser"_s,
+                      QStringList{u"-u"_s, unprivileged, u"--"_s, Demodb} + arguments);
     Run run;
     if (!process.waitForFinished(120000))
         return run;
@@ -85,6 +91,16 @@ QByteArray fileBytes(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+// Whether this process can create a file in folder (an administrator can in any folder).
+bool canCreateIn(const QString &folder)
+{
+    QFile probe(QDir(folder).filePath(u"probe"_s));
+    const bool created = probe.open(QIODevice::WriteOnly | QIODevice::NewOnly);
+    if (created)
+        probe.remove();
+    return created;
+}
+
 } // namespace
 
 class TestDemodb : public QObject
@@ -96,6 +112,8 @@ private slots:
     void createsSqliteDatabaseAndConfig();
     void refusesWhatItWouldOverwrite_data();
     void refusesWhatItWouldOverwrite();
+    void checksTheConfigFolderFirst_data();
+    void checksTheConfigFolderFirst();
     void createsPostgresDatabaseAndConfig();
 };
 
@@ -192,6 +210,52 @@ void TestDemodb::refusesWhatItWouldOverwrite()
     QCOMPARE(fileBytes(dbPath), existingDatabase);
     QCOMPARE(QFileInfo::exists(dbPath), !existingDatabase.isEmpty());
     QCOMPARE(fileBytes(iniPath), existingConfig ? ini : QByteArray());
+}
+
+void TestDemodb::checksTheConfigFolderFirst_data()
+{
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<bool>("readOnly");
+#ifdef Q_OS_UNIX // Windows ignores the read-only attribute of a folder
+    QTest::newRow("read-only folder") << u"readonly"_s << true;
+#endif
+    QTest::newRow("missing folder") << u"missing"_s << false;
+    QTest::newRow("a file in place of the folder") << u"library.txt"_s << false;
+}
+
+// A configuration that cannot be written is found before the database is touched: nothing is
+// created, and the error names the file.
+void TestDemodb::checksTheConfigFolderFirst()
+{
+    QFETCH(QString, folder);
+    QFETCH(bool, readOnly);
+    REQUIRE_BACKEND(TestDatabase::SQLite);
+    QTemporaryDir dir;
+    const QString dbPath = dir.filePath(u"library.db"_s);
+    const QString iniPath = dir.filePath(folder + u"/corvex.ini"_s);
+    QFile text(dir.filePath(u"library.txt"_s));
+    QVERIFY(text.open(QIODevice::WriteOnly));
+    QString user;
+    if (readOnly) {
+        QVERIFY(QDir(dir.path()).mkdir(folder));
+        const auto readAndEnter = QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup |
+                                  QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther;
+        QVERIFY(QFile::setPermissions(dir.filePath(folder), readAndEnter));
+        // An administrator writes into any folder; the program then runs as an ordinary user.
+        if (canCreateIn(dir.filePath(folder))) {
+            QVERIFY(QFile::setPermissions(dir.path(), readAndEnter | QFile::WriteOwner |
+                                                          QFile::WriteGroup | QFile::WriteOther));
+            user = u"nobody"_s;
+        }
+    }
+
+    const Run run = runDemodb({u"--driver"_s, u"QSQLITE"_s, u"--dsn"_s, dbPath, u"--readers"_s,
+                               u"5"_s, u"--config-out"_s, iniPath},
+                              {}, user);
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY2(run.err.contains(u"cannot write "_s + iniPath), qPrintable(run.err));
+    QVERIFY(!QFileInfo::exists(dbPath));
+    QVERIFY(!QFileInfo::exists(iniPath));
 }
 
 void TestDemodb::createsPostgresDatabaseAndConfig()

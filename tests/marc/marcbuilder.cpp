@@ -11,17 +11,16 @@ QByteArray digits(qsizetype value, int width)
     return QByteArray::number(value).rightJustified(width, '0');
 }
 
-} // namespace
-
-QByteArray buildMarcRecord(const QList<TestField> &fields)
+// The record with each text in the bytes encode gives it, the directory counting those bytes.
+QByteArray buildRecord(const QList<TestField> &fields, QByteArray (*encode)(QStringView))
 {
     QByteArray directory;
     QByteArray data;
     for (const TestField &field : fields) {
         QString content = field.content;
         content.replace(u'$', QChar(0x1F));
-        const QByteArray bytes = toGbk(content) + '\x1e';
-        directory += toGbk(field.tag) + digits(bytes.size(), 4) + digits(data.size(), 5);
+        const QByteArray bytes = encode(content) + '\x1e';
+        directory += encode(field.tag) + digits(bytes.size(), 4) + digits(data.size(), 5);
         data += bytes;
     }
     directory += '\x1e';
@@ -30,6 +29,23 @@ QByteArray buildMarcRecord(const QList<TestField> &fields)
     const QByteArray leader =
         digits(std::min<qsizetype>(length, 99999), 5) + "nam0 22" + digits(base, 5) + "   450 ";
     return leader + directory + data + '\x1d';
+}
+
+QByteArray utf8(QStringView text)
+{
+    return text.toUtf8();
+}
+
+} // namespace
+
+QByteArray buildMarcRecord(const QList<TestField> &fields)
+{
+    return buildRecord(fields, toGbk);
+}
+
+QByteArray buildUtf8MarcRecord(const QList<TestField> &fields)
+{
+    return buildRecord(fields, utf8);
 }
 
 QString buildWideMarcRecord(const QList<TestField> &fields)

@@ -16,6 +16,9 @@ struct TestField
 // final GS. Fields must stay below 9999 bytes.
 QByteArray buildMarcRecord(const QList<TestField> &fields);
 
+// The same record in UTF-8, as other systems write records: the directory counts UTF-8 bytes.
+QByteArray buildUtf8MarcRecord(const QList<TestField> &fields);
+
 // The same record as Unicode text, as the wide storage form hands it over: the directory
 // still counts GBK bytes.
 QString buildWideMarcRecord(const QList<TestField> &fields);

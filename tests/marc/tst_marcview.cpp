@@ -44,7 +44,8 @@ class TestMarcView : public QObject
 private slots:
     void initTestCase();
     void printsTitleAndFields();
-    void readsUtf8FilesWithGbkCounts();
+    void readsUtf8Files_data();
+    void readsUtf8Files();
     void goesOnAfterABadRecord();
     void keepsOneLinePerRecord();
     void survivesFilesThatAreNotMarc();
@@ -97,13 +98,30 @@ void TestMarcView::printsTitleAndFields()
     QCOMPARE(marc21.lines, QStringList({u"1\t"_s, u"2\tEnglish sub"_s}));
 }
 
-void TestMarcView::readsUtf8FilesWithGbkCounts()
+// Records that others write in UTF-8; the directory counts their UTF-8 bytes.
+static const QList<TestField> WideCharacters{
+    {u"200"_s, u"1 $aCafé 😀 Ωmega őz\u200Bx$eSüß"_s},
+    {u"701"_s, u" 0$a范文澜"_s},
+};
+
+void TestMarcView::readsUtf8Files_data()
 {
-    // The wide form: the text is Unicode, the directory counts GBK bytes.
-    const QString file = writeFile(u"wide.iso"_s, buildWideMarcRecord(ChineseBook).toUtf8());
+    QTest::addColumn<QList<TestField>>("fields");
+    QTest::addColumn<QString>("line");
+    QTest::newRow("chinese, wider in UTF-8 than in GBK")
+        << ChineseBook << u"1\t中国通史.第一卷,远古:修订本\t范文澜"_s;
+    QTest::newRow("characters GBK lacks or drops")
+        << WideCharacters << u"1\tCafé 😀 Ωmega őz\u200Bx:Süß\t范文澜"_s;
+}
+
+void TestMarcView::readsUtf8Files()
+{
+    QFETCH(QList<TestField>, fields);
+    QFETCH(QString, line);
+    const QString file = writeFile(u"utf8.iso"_s, buildUtf8MarcRecord(fields));
     const Run run = runMarcView({u"--encoding"_s, u"utf-8"_s, u"--field"_s, u"701a"_s, file});
     QCOMPARE(run.exitCode, 0);
-    QCOMPARE(run.lines, QStringList({u"1\t中国通史.第一卷,远古:修订本\t范文澜"_s}));
+    QCOMPARE(run.lines, QStringList({line}));
 }
 
 void TestMarcView::goesOnAfterABadRecord()
@@ -286,14 +304,11 @@ static QString yazTitle(const QJsonObject &record, int marcType)
     return title;
 }
 
-// Whether yaz and marcview see the same text: in GBK mode a plain ASCII record; in UTF-8 mode
-// a record whose characters take as many GBK bytes as UTF-8 bytes, so that the directory's
-// UTF-8 counts are also GBK counts.
+// Whether yaz and marcview see the same text: in GBK mode a plain ASCII record (yaz keeps other
+// bytes as they are); in UTF-8 mode every record.
 static bool readsAlike(const QByteArray &bytes, bool utf8)
 {
-    if (!utf8)
-        return std::all_of(bytes.begin(), bytes.end(), [](char c) { return uchar(c) < 0x80; });
-    return toGbk(QString::fromUtf8(bytes)).size() == bytes.size();
+    return utf8 || std::all_of(bytes.begin(), bytes.end(), [](char c) { return uchar(c) < 0x80; });
 }
 
 void TestMarcView::titlesAgreeWithYaz_data()
@@ -306,7 +321,11 @@ void TestMarcView::titlesAgreeWithYaz_data()
     QTest::newRow("MARC 21, MARC-8 bytes")
         << MarcDir + u"marc4j-chinese_mangled_multibyte.mrc"_s << 1 << false << 3;
     QTest::newRow("UNIMARC, UTF-8 Cyrillic")
-        << MarcDir + u"marc4s-rusmarc-utf8-galsworthy-example.iso"_s << 0 << true << 35;
+        << MarcDir + u"marc4s-rusmarc-utf8-galsworthy-example.iso"_s << 0 << true << 36;
+    QTest::newRow("UNIMARC, UTF-8 Chinese and characters GBK lacks")
+        << writeFile(u"utf8.iso"_s,
+                     buildUtf8MarcRecord(ChineseBook) + buildUtf8MarcRecord(WideCharacters))
+        << 0 << true << 2;
 
     // Title fields whose directory length runs past their terminator: into the next field, by
     // one byte, into the record terminator. yaz ends a field at its terminator.
