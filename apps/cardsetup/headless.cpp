@@ -1,8 +1,10 @@
 #include "headless.h"
 
 #include "common/clock.h"
+#include "common/database.h"
 #include "common/logfile.h"
 #include "common/messagepresenter.h"
+#include "common/requiredschema.h"
 #include "common/startup.h"
 #include "marc/marcdatabase.h"
 #include "params/centrecheck/centrecheck.h"
@@ -20,6 +22,12 @@ QString plain(const QString &message)
     return message.mid(1);
 }
 
+// Whether the database holds every table and column the programs read.
+QString schemaLine(const QStringList &missing)
+{
+    return u"数据库结构："_s + (missing.isEmpty() ? u"完整"_s : u"缺少 "_s + missing.join(u"、"_s));
+}
+
 class SetupCommand
 {
 public:
@@ -32,9 +40,17 @@ public:
 
     int run(SetupAction action)
     {
-        if (!LIB_StartUp(m_lib,
-                         [this](LibContext &lib) { return loadMarcIndexParameters(lib, m_marc); }))
+        if (!LIB_StartUp(
+                m_lib, [this](LibContext &lib) { return loadMarcIndexParameters(lib, m_marc); })) {
+            // A library's own database that lacks what the programs read: say what.
+            if (action == SetupAction::Show && LIB_DB_IsOpen(m_lib)) {
+                if (const QStringList missing = missingSchema(m_lib); !missing.isEmpty()) {
+                    m_out << schemaLine(missing) << Qt::endl;
+                    return SetupExit::RepairNeeded;
+                }
+            }
             return fail(SetupExit::StartUpFailed, u"启动失败"_s);
+        }
         switch (action) {
         case SetupAction::Show:
             return show();
@@ -68,12 +84,15 @@ private:
                                : plain(ParameterMessages::ErrorTableMissing) +
                                      u"（cardsetup --create-error-table）"_s)
               << Qt::endl;
+        const QStringList missing = missingSchema(m_lib);
+        m_out << schemaLine(missing) << Qt::endl;
         m_out << Qt::endl;
         const CentreCheck check = checkCentreParameters(m_lib);
         m_out << check.addressLine() << Qt::endl
               << check.answerLine() << u"（cardsetup --check-centre）"_s << Qt::endl
               << check.readerLine() << Qt::endl;
-        return shifted || !tablePresent ? SetupExit::RepairNeeded : SetupExit::Done;
+        return shifted || !tablePresent || !missing.isEmpty() ? SetupExit::RepairNeeded
+                                                              : SetupExit::Done;
     }
 
     // The address asked, its form and the centre's answer; exit 0 only for 正常.

@@ -81,8 +81,13 @@ QString SyncFixture::setUp(const DemoOptions &demo)
     if (!error.isEmpty())
         return error;
 
+    return restartOn(database);
+}
+
+QString SyncFixture::restartOn(const TestDatabase &other)
+{
     lib = std::make_unique<LibContext>(presenter, clock);
-    lib->configFile = database.writeConfig();
+    lib->configFile = other.writeConfig();
     if (!LIB_StartUp(*lib, [this](LibContext &l) { return loadMarcIndexParameters(l, marc); }))
         return u"start-up failed: "_s + lib->gErr.ErrDesc;
     params = loadCentreParams(*lib);

@@ -66,6 +66,8 @@ public:
 
     // Creates the schema and demo data (readers may be 0), starts the library; "" or why not.
     QString setUp(const DemoOptions &options);
+    // Starts the library again on another database holding the same data; "" or why not.
+    QString restartOn(const TestDatabase &other);
     // Runs SQL on the library database through a connection of its own; "" or the error.
     QString execute(const QString &sql) const;
     // Every row of a select as texts.

@@ -1,5 +1,6 @@
 #include "common/gbk.h"
 #include "common/sysinfo.h"
+#include "foreignschema.h"
 #include "syncfixture.h"
 
 #include <QDir>
@@ -57,6 +58,8 @@ private slots:
     void readerRestrictions();
     void logsOfAFixedScenario();
     void dateWindow();
+    void foreignSchemaNeedsNothingOfOurs_data();
+    void foreignSchemaNeedsNothingOfOurs();
     void changedLoanSentAgain_data();
     void changedLoanSentAgain();
     void centreUnreachableThenConverges();
@@ -295,6 +298,49 @@ void TestSyncRun::dateWindow()
 
     settings.lastSync = u"not a date"_s; // no window at all
     QCOMPARE(f.run(settings).readers, 3);
+}
+
+void TestSyncRun::foreignSchemaNeedsNothingOfOurs_data()
+{
+    QTest::addColumn<TestDatabase::Backend>("backend");
+    QTest::newRow("postgresql") << TestDatabase::PostgreSQL;
+    QTest::newRow("odbc to postgresql") << TestDatabase::ODBC;
+}
+
+// A library database of the library's own making (dates in date and timestamp columns, no
+// routines, no keys): the run sends everything once, and a later run over every reader finds
+// nothing to send again.
+void TestSyncRun::foreignSchemaNeedsNothingOfOurs()
+{
+    QFETCH(TestDatabase::Backend, backend);
+    REQUIRE_BACKEND(backend);
+    SyncFixture f(TestDatabase::PostgreSQL);
+    DemoOptions options;
+    options.readers = 40;
+    QCOMPARE(f.setUp(options), u""_s);
+    TestDatabase foreign(backend);
+    QVERIFY2(foreign.isValid(), qPrintable(foreign.error()));
+    QCOMPARE(copyIntoForeignSchema(f.database, foreign), u""_s);
+    QCOMPARE(f.restartOn(foreign), u""_s);
+
+    RunSettings automatic;
+    automatic.GAuto = 1;
+    const RunOutcome first = f.run(automatic);
+    QCOMPARE(first.status, RunOutcome::Completed);
+    QCOMPARE(first.failedReaders, 0);
+    QVERIFY(first.counters.historyUploaded > 0);
+    QVERIFY(first.counters.loansUploaded > 0);
+    QCOMPARE(f.centreMismatch(), u""_s); // the demo library holds the same rows
+
+    RunSettings everyReader = automatic;
+    everyReader.lastSyncOverridden = true; // no date window: every reader again
+    const RunOutcome again = f.run(everyReader);
+    QCOMPARE(again.readers, first.readers);
+    QCOMPARE(again.failedReaders, 0);
+    QCOMPARE(again.counters.loansUploaded, 0);
+    QCOMPARE(again.counters.returnsCleared, 0);
+    QCOMPARE(again.counters.historyUploaded, 0);
+    QCOMPARE(again.counters.readersChanged, 0);
 }
 
 void TestSyncRun::changedLoanSentAgain_data()

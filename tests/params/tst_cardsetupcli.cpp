@@ -51,6 +51,8 @@ private slots:
     void wrongOptions();
     void show_data();
     void show();
+    void showNamesWhatTheDatabaseLacks_data();
+    void showNamesWhatTheDatabaseLacks();
     void checkCentre_data() { CentreVerdicts::addRows(); }
     void checkCentre();
     void checkCentreWithoutAnAddress();
@@ -174,19 +176,62 @@ void TestCardsetupCli::show()
     QCOMPARE(result.exitCode, exitCode);
     QCOMPARE(result.err, QString());
     const QStringList out = lines(result.out);
-    QCOMPARE(out.size(), 10);
-    QCOMPARE(out.at(8), u"中心应答：未检测（cardsetup --check-centre）"_s);
-    QCOMPARE(out.mid(5, 2), (QStringList{rowsCheck, tableCheck}));
+    QCOMPARE(out.size(), 11);
+    QCOMPARE(out.at(9), u"中心应答：未检测（cardsetup --check-centre）"_s);
+    QCOMPARE(out.mid(5, 3), (QStringList{rowsCheck, tableCheck, u"数据库结构：完整"_s}));
     QCOMPARE(CentreVerdicts::requestsReceived(m_centre), QJsonArray());
     // The self-test reads the address as cardsync would, so shifted rows fail it.
     if (rowsCheck.endsWith(u"正确"_s)) {
-        QCOMPARE(out.at(7), u"中心地址：格式正确"_s);
+        QCOMPARE(out.at(8), u"中心地址：格式正确"_s);
         QCOMPARE(out.mid(0, 5),
                  (QStringList{u"中心服务器地址："_s + m_centre.url(), u"通用证标识：TYZ0750"_s,
                               u"本地标识：10001"_s, u"通用证读者类型：05"_s,
                               u"网络不通是否外借：True"_s}));
-        QCOMPARE(out.at(9), u"通用证读者：类型为 05 的读者 "_s +
-                                QString::number(setup->summary.cardReaders) + u" 名"_s);
+        QCOMPARE(out.at(10), u"通用证读者：类型为 05 的读者 "_s +
+                                 QString::number(setup->summary.cardReaders) + u" 名"_s);
+    }
+}
+
+void TestCardsetupCli::showNamesWhatTheDatabaseLacks_data()
+{
+    QTest::addColumn<TestDatabase::Backend>("backend");
+    QTest::addColumn<QString>("changes");
+    QTest::addColumn<QString>("schemaLine");
+    QTest::addColumn<bool>("startsUp");
+    for (const auto backend : {TestDatabase::SQLite, TestDatabase::PostgreSQL}) {
+        const QByteArray name = TestDatabase::backendName(backend).toLatin1();
+        QTest::addRow("%s a loan column", name.constData())
+            << backend << u"ALTER TABLE lend_hist DROP COLUMN excd_days"_s
+            << u"数据库结构：缺少 lend_hist.excd_days"_s << true;
+        QTest::addRow("%s two reader columns", name.constData())
+            << backend
+            << u"ALTER TABLE reader DROP COLUMN email;\nALTER TABLE reader DROP COLUMN tele"_s
+            << u"数据库结构：缺少 reader.tele、reader.email"_s << true;
+        QTest::addRow("%s a code table read at start-up", name.constData())
+            << backend << u"DROP TABLE violate_code"_s << u"数据库结构：缺少 violate_code"_s
+            << false;
+    }
+}
+
+// A library's own database that lacks a table or column the programs read: --show names it
+// and exits 4, also when the start-up itself cannot read it.
+void TestCardsetupCli::showNamesWhatTheDatabaseLacks()
+{
+    QFETCH(TestDatabase::Backend, backend);
+    QFETCH(QString, changes);
+    QFETCH(QString, schemaLine);
+    QFETCH(bool, startsUp);
+    REQUIRE_BACKEND(backend);
+    const auto setup = library(backend, LibraryChange::ErrorTable + u";\n"_s + changes);
+    QVERIFY(setup);
+    const Result result = run(*setup, u"--show"_s);
+    QCOMPARE(result.exitCode, 4);
+    const QStringList out = lines(result.out);
+    if (startsUp) {
+        QCOMPARE(out.size(), 11);
+        QCOMPARE(out.at(7), schemaLine);
+    } else {
+        QCOMPARE(out, QStringList{schemaLine});
     }
 }
 

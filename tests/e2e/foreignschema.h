@@ -1,0 +1,12 @@
+#pragma once
+
+#include "testdatabase.h"
+
+#include <QString>
+
+// Gives `to` (a new PostgreSQL database) a library schema of its own kind, as a library's
+// circulation system might have made it: only the tables and columns the programs read, no
+// keys, no routines, text columns without widths, loan and reader dates in timestamp and date
+// columns, amounts and counts in numeric and integer columns. Then copies every row of those
+// columns from `from` (a library made by the demo generator). "" or the error.
+QString copyIntoForeignSchema(const TestDatabase &from, const TestDatabase &to);
