@@ -3,9 +3,43 @@
 #include <QFile>
 #include <QTextStream>
 
+#ifdef Q_OS_WIN
+#include <windows.h>
+// After windows.h, whose types it uses.
+#include <psapi.h>
+#else
 #include <sys/resource.h>
+#endif
 
 using namespace Qt::Literals::StringLiterals;
+
+#ifdef Q_OS_WIN
+
+namespace {
+
+double seconds(const FILETIME &time)
+{
+    return double((quint64(time.dwHighDateTime) << 32) | time.dwLowDateTime) / 1e7;
+}
+
+} // namespace
+
+// The working set stands for the resident set.
+ProcessStats ProcessStats::now()
+{
+    ProcessStats stats;
+    PROCESS_MEMORY_COUNTERS memory{};
+    if (GetProcessMemoryInfo(GetCurrentProcess(), &memory, sizeof memory)) {
+        stats.rssKiB = qint64(memory.WorkingSetSize / 1024);
+        stats.peakRssKiB = qint64(memory.PeakWorkingSetSize / 1024);
+    }
+    FILETIME created{}, exited{}, kernel{}, user{};
+    if (GetProcessTimes(GetCurrentProcess(), &created, &exited, &kernel, &user))
+        stats.cpuSeconds = seconds(user) + seconds(kernel);
+    return stats;
+}
+
+#else
 
 namespace {
 
@@ -42,6 +76,8 @@ ProcessStats ProcessStats::now()
         stats.cpuSeconds = seconds(usage.ru_utime) + seconds(usage.ru_stime);
     return stats;
 }
+
+#endif
 
 void printFigure(const QString &key, const QString &value)
 {

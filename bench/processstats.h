@@ -3,7 +3,7 @@
 #include <QString>
 
 // What a measured process reports about itself: memory from /proc/self/status, processor time
-// from getrusage.
+// from getrusage (on Windows: working set and times of the process).
 struct ProcessStats
 {
     qint64 rssKiB = 0;     // resident set now (VmRSS)

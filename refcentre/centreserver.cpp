@@ -18,7 +18,6 @@
 #include <httplib.h>
 #include <openssl/err.h>
 #include <string>
-#include <sys/socket.h>
 
 using namespace Qt::Literals::StringLiterals;
 using httplib::Request;
@@ -33,6 +32,15 @@ constexpr time_t kKeepAliveSeconds = 2;
 constexpr std::chrono::milliseconds kTricklePollStep{20};
 // The size of the pieces an oversized reply is written in.
 constexpr size_t kOversizeChunkBytes = 64 * 1024;
+
+// The listening socket's option. SO_REUSEADDR rebinds a port that an earlier centre left in
+// TIME_WAIT; on Windows it would let another socket take a port in use, and SO_EXCLUSIVEADDRUSE
+// keeps the port to this centre instead.
+#ifdef _WIN32
+constexpr int kPortOption = SO_EXCLUSIVEADDRUSE;
+#else
+constexpr int kPortOption = SO_REUSEADDR;
+#endif
 
 const char kReplyType[] = "text/plain; charset=GBK";
 
@@ -187,9 +195,10 @@ CentreServer::CentreServer(CentreStore &store, const std::optional<TlsFiles> &tl
     // connection.
     m_http->set_tcp_nodelay(true);
     // The library's default adds SO_REUSEPORT, which would let a second centre share the port.
-    m_http->set_socket_options([](int socket) {
+    m_http->set_socket_options([](socket_t socket) {
         const int on = 1;
-        ::setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+        ::setsockopt(socket, SOL_SOCKET, kPortOption, reinterpret_cast<const char *>(&on),
+                     socklen_t(sizeof on));
     });
     m_http->set_error_handler([](const Request &, Response &response) {
         if (response.body.empty())
@@ -214,8 +223,11 @@ int CentreServer::bind(const QString &host, int port)
 
 bool CentreServer::start()
 {
-    // Writing to a peer that has gone must fail the write, not end the process.
+#ifndef _WIN32
+    // Writing to a peer that has gone must fail the write, not end the process (Windows
+    // sockets raise no signal).
     std::signal(SIGPIPE, SIG_IGN);
+#endif
     m_ended = false;
     m_stopping = false;
     m_thread = std::thread([this] {

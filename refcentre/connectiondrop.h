@@ -11,6 +11,6 @@ struct Endpoint
 
 // Shuts down, in both directions, the open socket of this process whose ends are local and
 // peer, so that the peer sees the connection closed. The HTTP server does not hand its
-// handlers the socket, so it is found among the process's descriptors (Linux: /proc/self/fd).
-// False when no such socket is open.
+// handlers the socket, so it is found among the process's descriptors (Linux: /proc/self/fd)
+// or handles (Windows). False when no such socket is open.
 bool dropConnection(const Endpoint &local, const Endpoint &peer);

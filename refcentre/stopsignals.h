@@ -1,6 +1,8 @@
 #pragma once
 
-// SIGINT and SIGTERM stop the centre. They are blocked in every thread (call this before
-// starting any) and taken by waitForStopSignal, so no handler runs in the middle of serving.
+// A stop request ends the centre: SIGINT or SIGTERM (POSIX); Ctrl+C, Ctrl+Break or closing the
+// console (Windows). From blockStopSignals on, requests are held back (on POSIX in every thread,
+// so call it before starting any) until waitForStopSignal takes one, so that no handler runs in
+// the middle of serving.
 void blockStopSignals();
 void waitForStopSignal();

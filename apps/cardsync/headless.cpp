@@ -3,6 +3,8 @@
 #include "common/clock.h"
 #include "common/database.h"
 #include "common/messagepresenter.h"
+#include "common/platform/stoprequests.h"
+#include "common/platform/terminal.h"
 #include "common/referencedata.h"
 #include "common/startup.h"
 #include "marc/marcdatabase.h"
@@ -18,35 +20,21 @@
 #include <QElapsedTimer>
 #include <QThread>
 
-#include <csignal>
-#include <unistd.h>
-
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-volatile std::sig_atomic_t stopSignal = 0;
-
-void requestStop(int)
-{
-    stopSignal = 1;
-}
-
-// Ctrl-C or a termination signal asks the run to stop at its next yield.
+// Ctrl-C, a termination signal or closing the console asks the run to stop at its next yield.
 class ConsolePacing : public RunPacing
 {
 public:
-    ConsolePacing()
-    {
-        std::signal(SIGINT, requestStop);
-        std::signal(SIGTERM, requestStop);
-    }
+    ConsolePacing() { platform::catchStopRequests(); }
     void yield() override { QCoreApplication::processEvents(); }
     void pause(std::chrono::milliseconds duration) override
     {
         QThread::msleep(quint64(duration.count()));
     }
-    bool stopRequested() const override { return stopSignal != 0; }
+    bool stopRequested() const override { return platform::stopRequested(); }
 };
 
 // The pause: --pause-ms, else PAUSE_MS of the configuration, else the default. A PAUSE_MS
@@ -157,6 +145,7 @@ int notStarted(const HeadlessOptions &options, int exitCode, const QElapsedTimer
 
 int runHeadless(const HeadlessOptions &options)
 {
+    const platform::Utf8ConsoleOutput utf8Console;
     QElapsedTimer started;
     started.start();
     QTextStream err(stderr);
@@ -181,9 +170,9 @@ int runHeadless(const HeadlessOptions &options)
     TransferChannel channel;
     channel.setCaFile(lib.gCaFile);
     CatalogueTexts texts(lib, marc);
-    TerminalProgress progress(options.json                 ? TerminalProgress::Output::None
-                              : isatty(STDOUT_FILENO) != 0 ? TerminalProgress::Output::Bar
-                                                           : TerminalProgress::Output::Lines);
+    TerminalProgress progress(options.json                   ? TerminalProgress::Output::None
+                              : platform::stdoutIsTerminal() ? TerminalProgress::Output::Bar
+                                                             : TerminalProgress::Output::Lines);
     ConsolePacing pacing;
     SyncRun run(lib, params, channel, texts, progress, pacing);
     RunSummary summary;
@@ -200,6 +189,7 @@ int runHeadless(const HeadlessOptions &options)
 
 int printRetryList(const QString &configFile)
 {
+    const platform::Utf8ConsoleOutput utf8Console;
     QTextStream out(stdout);
     HeadlessPresenter presenter;
     Clock clock;

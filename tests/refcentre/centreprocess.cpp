@@ -6,13 +6,22 @@
 #include <QJsonDocument>
 #include <QUrl>
 
+#ifdef Q_OS_WIN
+#include <windows.h>
+#else
 #include <signal.h>
+#endif
 
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
 constexpr int kWaitMs = 30000;
+#ifdef Q_OS_WIN
+constexpr int kStopSignal = CTRL_BREAK_EVENT;
+#else
+constexpr int kStopSignal = SIGTERM;
+#endif
 
 } // namespace
 
@@ -31,6 +40,12 @@ bool CentreProcess::start(const QStringList &arguments)
         all << u"--listen"_s << u"127.0.0.1:0"_s;
     m_process.setProgram(QStringLiteral(BINARY_DIR "/refcentre/refcentre"));
     m_process.setArguments(all);
+#ifdef Q_OS_WIN
+    // A process group of its own, so that a console control event reaches the centre alone.
+    m_process.setCreateProcessArgumentsModifier([](QProcess::CreateProcessArguments *arguments) {
+        arguments->flags |= CREATE_NEW_PROCESS_GROUP;
+    });
+#endif
     m_process.start();
     if (!m_process.waitForStarted(kWaitMs))
         return false;
@@ -47,12 +62,16 @@ bool CentreProcess::start(const QStringList &arguments)
 
 bool CentreProcess::stop()
 {
-    return stopWith(SIGTERM) == 0;
+    return stopWith(kStopSignal) == 0;
 }
 
 int CentreProcess::stopWith(int signal)
 {
+#ifdef Q_OS_WIN
+    GenerateConsoleCtrlEvent(DWORD(signal), DWORD(m_process.processId()));
+#else
     ::kill(pid_t(m_process.processId()), signal);
+#endif
     return exitCode();
 }
 

@@ -10,7 +10,8 @@
 
 // The refcentre program run for a test: started on a free loopback port unless the arguments
 // say otherwise, talked to over HTTP (https when its address says so), and stopped with
-// SIGTERM. A process still running when the object goes is killed.
+// SIGTERM (Windows: Ctrl+Break to its own process group, which reaches it when the test runs in a
+// console). A process still running when the object goes is killed.
 class CentreProcess
 {
 public:
@@ -21,9 +22,10 @@ public:
 
     // Starts the program and reads its address from the first line of its output.
     bool start(const QStringList &arguments = {});
-    // Sends SIGTERM; true when the program then ended with exit code 0.
+    // Sends SIGTERM (Windows: Ctrl+Break); true when the program then ended with exit code 0.
     bool stop();
-    // Sends a signal and waits for the end; the exit code, or -1 on a crash.
+    // Sends a signal (Windows: a console control event) and waits for the end; the exit code,
+    // or -1 on a crash.
     int stopWith(int signal);
     // Waits for a program that is expected to end by itself; its exit code.
     int exitCode();

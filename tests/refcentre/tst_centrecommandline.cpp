@@ -7,7 +7,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#ifdef Q_OS_WIN
+#include <windows.h>
+#else
 #include <signal.h>
+#endif
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -53,8 +57,12 @@ void TestCentreCommandLine::printsItsAddressFirst()
 void TestCentreCommandLine::stopSignalEndsCleanly_data()
 {
     QTest::addColumn<int>("signal");
+#ifdef Q_OS_WIN
+    QTest::newRow("Ctrl+Break") << int(CTRL_BREAK_EVENT);
+#else
     QTest::newRow("SIGTERM") << SIGTERM;
     QTest::newRow("SIGINT") << SIGINT;
+#endif
 }
 
 void TestCentreCommandLine::stopSignalEndsCleanly()
