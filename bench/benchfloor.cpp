@@ -22,6 +22,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QList>
+#include <QProcess>
 #include <QTextStream>
 
 #include <algorithm>
@@ -106,7 +107,7 @@ QString curlQuoted(const QString &value)
     return u'"' + quoted + u'"';
 }
 
-// One `url` line per request, each with its own output to /dev/null; globbing off, so that
+// One `url` line per request, each with its own output to the null device; globbing off, so that
 // brackets and braces in a payload travel as they are.
 bool writeCurlConfig(const QString &path, const QList<RecordedRequest> &requests)
 {
@@ -116,7 +117,8 @@ bool writeCurlConfig(const QString &path, const QList<RecordedRequest> &requests
     QTextStream out(&file);
     out << u"globoff\n"_s;
     for (const RecordedRequest &request : requests)
-        out << u"url = "_s << curlQuoted(request.url) << u"\noutput = \"/dev/null\"\n"_s;
+        out << u"url = "_s << curlQuoted(request.url) << u"\noutput = "_s
+            << curlQuoted(QProcess::nullDevice()) << u'\n';
     out.flush();
     return file.error() == QFileDevice::NoError;
 }
