@@ -26,13 +26,14 @@ set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
 set(CPACK_PACKAGE_CONTACT "${CARDSYS_PACKAGE_MAINTAINER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
     "universal library card synchronisation with a regional centre")
-set(CPACK_PACKAGE_DESCRIPTION
-    "cardsync keeps a regional universal library card centre up to date with one library's "
-    "circulation database (SQLite, PostgreSQL, Oracle): it registers readers, uploads loans "
-    "and the loan history, and clears returned loans, once a day on a systemd timer or from "
-    "its window in the notification area. cardsetup shows, checks and repairs the "
-    "universal-card parameters. The tools demodb, marcview, pwdscramble and the reference "
-    "centre refcentre come along.")
+# Lines of the extended description (Debian wants them short).
+string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
+    "cardsync keeps a regional universal library card centre up to date with one"
+    "library's circulation database (SQLite, PostgreSQL, Oracle): it registers"
+    "readers, uploads loans and the loan history, and clears returned loans, once"
+    "a day on a systemd timer or from its window in the notification area."
+    "cardsetup shows, checks and repairs the universal-card parameters. The tools"
+    "demodb, marcview, pwdscramble and the reference centre refcentre come along.")
 set(CPACK_PACKAGING_INSTALL_PREFIX "${CMAKE_INSTALL_PREFIX}")
 # Absolute destinations (/etc) go into the package, not onto this machine.
 set(CPACK_SET_DESTDIR ON)
