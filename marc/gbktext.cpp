@@ -2,56 +2,68 @@
 
 #include "common/gbk.h"
 
+#include <QHash>
+
 #include <algorithm>
+#include <array>
 
 namespace {
-
-// Written after every character before the text is encoded, so that each character's bytes can
-// be told apart: no character but the line feed itself has a line feed among its GBK bytes.
-constexpr char16_t Separator = u'\n';
 
 bool startsSurrogatePair(const QString &text, qsizetype i)
 {
     return text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate();
 }
 
-QString separated(const QString &text)
+// The GBK width of one character as the converter writes it, found once per character and
+// thread. It is not always two above ASCII: "?" stands for a character GBK lacks, the euro
+// sign is one byte, and some invisible characters (U+00AD, U+200B, U+FEFF and others) are
+// dropped without a trace.
+qint32 measuredWidth(QStringView character)
 {
-    QString result;
-    result.reserve(2 * text.size());
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        result.append(text[i]);
-        if (startsSurrogatePair(text, i))
-            result.append(text[++i]);
-        result.append(Separator);
-    }
-    return result;
+    return qint32(toGbk(character).size());
+}
+
+qint32 bmpWidth(char16_t unit)
+{
+    if (unit < 0x80)
+        return 1;
+    thread_local std::array<qint8, 0x10000> widths = [] {
+        std::array<qint8, 0x10000> unknown;
+        unknown.fill(-1);
+        return unknown;
+    }();
+    qint8 &width = widths[unit];
+    if (width < 0)
+        width = qint8(measuredWidth(QStringView(&unit, 1)));
+    return width;
+}
+
+qint32 pairWidth(QStringView pair)
+{
+    thread_local QHash<char32_t, qint32> widths;
+    const char32_t code = QChar::surrogateToUcs4(pair[0], pair[1]);
+    const auto known = widths.constFind(code);
+    if (known != widths.cend())
+        return *known;
+    return widths.insert(code, measuredWidth(pair)).value();
 }
 
 } // namespace
 
-// A character's GBK bytes are not always one unit: "?" stands for one it cannot represent,
-// the euro sign and U+F8F5 are single bytes above 0x7F, and the converter drops some invisible
-// characters (U+00AD, U+200B, U+FEFF and others) without a trace. Encoding the text with a
-// separator after every character gives each one's true width.
 GbkText::GbkText(QString text) : m_text(std::move(text))
 {
-    const QByteArray bytes = toGbk(separated(m_text));
     m_byteStart.clear();
     m_byteStart.reserve(m_text.size() + 1);
     qint32 offset = 0;
-    qsizetype at = 0;
     for (qsizetype i = 0; i < m_text.size(); ++i) {
         m_byteStart.append(offset);
         if (startsSurrogatePair(m_text, i)) {
             m_byteStart.append(offset);
+            offset += pairWidth(QStringView(m_text).mid(i, 2));
             ++i;
+        } else {
+            offset += bmpWidth(m_text[i].unicode());
         }
-        qsizetype end = m_text[i].unicode() < 0x80 ? at + 1 : bytes.indexOf(char(Separator), at);
-        if (end < 0 || end > bytes.size())
-            end = bytes.size();
-        offset += qint32(end - at);
-        at = end + 1;
     }
     m_byteStart.append(offset);
 }
@@ -74,6 +86,18 @@ QString GbkText::midBytes(qint32 start, qint32 length) const
     if (length < 0)
         return m_text.mid(first);
     return m_text.mid(first, firstCharAtOrAfter(from + length) - first);
+}
+
+GbkText GbkText::tailBytes(qint32 start) const
+{
+    const qsizetype first = firstCharAtOrAfter(qint64(std::max(start, 1)) - 1);
+    GbkText tail;
+    tail.m_text = m_text.mid(first);
+    tail.m_byteStart = m_byteStart.mid(first);
+    const qint32 shift = tail.m_byteStart.constFirst();
+    for (qint32 &offset : tail.m_byteStart)
+        offset -= shift;
+    return tail;
 }
 
 QString MidByBytes(const QString &s, qint32 start, qint32 length)

@@ -19,6 +19,9 @@ public:
     // negative length means to the end, a start below 1 counts as 1. A character cut by the
     // start belongs before the range, one cut by the end inside it.
     QString midBytes(qint32 start, qint32 length) const;
+    // The text from GBK byte start (1-based) to the end, with its byte map, as midBytes(start, -1)
+    // would give it, without measuring the characters again.
+    GbkText tailBytes(qint32 start) const;
 
 private:
     qsizetype firstCharAtOrAfter(qint64 byte) const;

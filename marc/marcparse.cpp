@@ -114,6 +114,6 @@ MarcRecord parseWideMarcRecord(const QString &text)
     if (!directory)
         return record;
     record.directory = std::move(*directory);
-    record.dataArea = GbkText(whole.midBytes(layout->base + 1, -1));
+    record.dataArea = whole.tailBytes(layout->base + 1);
     return record;
 }

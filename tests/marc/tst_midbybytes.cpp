@@ -15,6 +15,7 @@ private slots:
     void cuts();
     void agreesWithByteDecodingOnCharacterStarts();
     void mapsEveryBmpCharacterToItsOwnBytes();
+    void tailKeepsTheByteMap();
 };
 
 void TestMidByBytes::cuts_data()
@@ -108,6 +109,27 @@ void TestMidByBytes::mapsEveryBmpCharacterToItsOwnBytes()
         start += width;
     }
     QCOMPARE(text.byteCount(), start - 1);
+}
+
+// The tail of a text from a byte position is the text midBytes gives, and maps bytes exactly
+// as the tail measured afresh does (the wide record's data area is cut this way).
+void TestMidByBytes::tailKeepsTheByteMap()
+{
+    const QString pool = u"AZ09 中文书€\u3000\u0E01\u200B\x1e"_s + QString::fromUcs4(U"\U0001F600");
+    QRandomGenerator random(1709);
+    for (int round = 0; round < 500; ++round) {
+        QString text;
+        for (int i = random.bounded(1, 30); i > 0; --i)
+            text.append(pool.mid(random.bounded(int(pool.size())), 1));
+        const GbkText whole(text);
+        const int start = random.bounded(whole.byteCount() + 2);
+        const GbkText tail = whole.tailBytes(start);
+        QCOMPARE(tail.text(), whole.midBytes(start, -1));
+        const GbkText fresh(tail.text());
+        QCOMPARE(tail.byteCount(), fresh.byteCount());
+        for (int from = 1; from <= fresh.byteCount() + 1; ++from)
+            QCOMPARE(tail.midBytes(from, 3), fresh.midBytes(from, 3));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestMidByBytes)
