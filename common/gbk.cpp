@@ -3,6 +3,8 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 
+#include <algorithm>
+
 using namespace Qt::Literals::StringLiterals;
 
 // The converter keeps an incomplete sequence at the end of its input (a high surrogate when
@@ -18,8 +20,25 @@ constexpr char16_t UndefinedByteStandIn = 0xF8F5;
 // one converter per thread serves every call: opening a converter by name costs more than
 // converting a short text.
 
+namespace {
+
+// ASCII is the same in GBK: such text needs no converter (most keys, dates and MARC structure).
+bool isAscii(QStringView text)
+{
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
+}
+
+bool isAscii(QByteArrayView bytes)
+{
+    return std::all_of(bytes.begin(), bytes.end(), [](char b) { return uchar(b) < 0x80; });
+}
+
+} // namespace
+
 QByteArray toGbk(QStringView text)
 {
+    if (isAscii(text))
+        return text.toLatin1();
     thread_local QStringEncoder encoder("GBK", QStringConverter::Flag::Stateless);
     QString terminated = text.toString();
     terminated.replace(QChar(UndefinedByteStandIn), u'?');
@@ -31,6 +50,8 @@ QByteArray toGbk(QStringView text)
 
 QString fromGbk(QByteArrayView bytes)
 {
+    if (isAscii(bytes))
+        return QString::fromLatin1(bytes);
     thread_local QStringDecoder decoder("GBK", QStringConverter::Flag::Stateless);
     QByteArray terminated(bytes.data(), bytes.size());
     terminated.append('\n');

@@ -12,7 +12,7 @@ constexpr qint32 LeaderSize = 24;
 constexpr qint32 EntrySize = 12;
 
 // The value of a run of decimal digits; nothing for an empty run or any other character.
-std::optional<qint32> digitsValue(const QString &digits)
+std::optional<qint32> digitsValue(QStringView digits)
 {
     if (digits.isEmpty())
         return std::nullopt;
@@ -35,7 +35,7 @@ qint32 fieldCountFromBase(qint32 base)
 // The base address from leader positions 13 to 17; nothing when they are not digits.
 std::optional<qint32> baseAddress(const QString &leader)
 {
-    return digitsValue(leader.mid(12, 5));
+    return digitsValue(QStringView(leader).mid(12, 5));
 }
 
 std::optional<QList<MarcDirEntry>> parseDirectory(const QString &text, qint32 count)
@@ -43,12 +43,14 @@ std::optional<QList<MarcDirEntry>> parseDirectory(const QString &text, qint32 co
     QList<MarcDirEntry> entries;
     entries.reserve(count);
     for (qint32 k = 0; k < count; ++k) {
-        const QString entry = text.mid(qsizetype(k) * EntrySize, EntrySize);
+        const QStringView entry = QStringView(text).mid(qsizetype(k) * EntrySize, EntrySize);
+        if (entry.size() < EntrySize)
+            return std::nullopt;
         const std::optional<qint32> length = digitsValue(entry.mid(3, 4));
         const std::optional<qint32> start = digitsValue(entry.mid(7, 5));
-        if (entry.size() < EntrySize || !length || !start)
+        if (!length || !start)
             return std::nullopt;
-        entries.append({entry.left(3), *start, *length});
+        entries.append({entry.left(3).toString(), *start, *length});
     }
     return entries;
 }
