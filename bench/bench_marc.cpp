@@ -1,6 +1,7 @@
 // MARC record parsing and the composed title over the shared sample records repeated to at
 // least 100,000 records, beside yaz-marcdump reading the same file to its line format.
-// The sample folder is MARC_SAMPLES_DIR, or the environment's CARDSYS_MARC_SAMPLES.
+// The sample folder is the environment's CARDSYS_MARC_SAMPLES, else MARC_SAMPLES_DIR (the marc
+// folder of CARDSYS_TESTDATA); without a sample record it measures nothing and exits 1.
 
 #include "common/gbk.h"
 #include "marc/marcitem.h"
@@ -9,6 +10,7 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTextStream>
 
 #include <benchmark/benchmark.h>
 #include <cstdlib>
@@ -19,6 +21,12 @@ namespace {
 
 constexpr qsizetype RecordCount = 100'000;
 
+QString sampleFolder()
+{
+    const QString folder = qEnvironmentVariable("CARDSYS_MARC_SAMPLES");
+    return folder.isEmpty() ? QStringLiteral(MARC_SAMPLES_DIR) : folder;
+}
+
 struct Corpus
 {
     QList<MarcSample> records;
@@ -27,10 +35,7 @@ struct Corpus
 
     Corpus()
     {
-        QString folder = qEnvironmentVariable("CARDSYS_MARC_SAMPLES");
-        if (folder.isEmpty())
-            folder = QStringLiteral(MARC_SAMPLES_DIR);
-        records = repeatSamples(loadMarcSamples(folder), RecordCount);
+        records = repeatSamples(loadMarcSamples(sampleFolder()), RecordCount);
         file = dir.filePath(u"records.mrc"_s);
         QFile out(file);
         if (out.open(QIODevice::WriteOnly)) {
@@ -139,4 +144,20 @@ BENCHMARK(BM_MarcReadStyleParseTitle)->Unit(benchmark::kMillisecond)->UseRealTim
 BENCHMARK(BM_MarcWideParseTitle)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_YazMarcdumpLine)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
-BENCHMARK_MAIN();
+// Timings of an empty corpus would read as a parser that takes no time: refuse to measure.
+int main(int argc, char **argv)
+{
+    if (corpus().records.isEmpty()) {
+        QTextStream(stderr) << u"bench_marc: no MARC sample records in \""_s << sampleFolder()
+                            << u"\" (set CARDSYS_TESTDATA when configuring, or "_s
+                               u"CARDSYS_MARC_SAMPLES, to a folder of ISO 2709 files)"_s
+                            << Qt::endl;
+        return 1;
+    }
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
