@@ -4,6 +4,8 @@
 #include <QStringEncoder>
 
 #include <algorithm>
+#include <array>
+#include <memory>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -33,18 +35,72 @@ bool isAscii(QByteArrayView bytes)
     return std::all_of(bytes.begin(), bytes.end(), [](char b) { return uchar(b) < 0x80; });
 }
 
-} // namespace
-
-QByteArray toGbk(QStringView text)
+// The converter over a whole text, for what the table below does not hold.
+QByteArray convertedToGbk(QStringView text)
 {
-    if (isAscii(text))
-        return text.toLatin1();
     thread_local QStringEncoder encoder("GBK", QStringConverter::Flag::Stateless);
     QString terminated = text.toString();
     terminated.replace(QChar(UndefinedByteStandIn), u'?');
     terminated.append(u'\n');
     QByteArray bytes = encoder.encode(terminated);
     bytes.chop(1);
+    return bytes;
+}
+
+// GBK has no shift states, so a text's bytes are its characters' bytes one after another. The
+// bytes of each BMP character (none, one or two) are asked of the converter once per thread
+// and kept; surrogates, rare in catalogue text, go to the converter every time.
+struct GbkCode
+{
+    qint8 size = -1; // -1: not asked yet
+    char bytes[2] = {};
+};
+
+using GbkTable = std::array<GbkCode, 0x10000>;
+
+GbkTable &gbkTable()
+{
+    thread_local const std::unique_ptr<GbkTable> table = std::make_unique<GbkTable>();
+    return *table;
+}
+
+const GbkCode &bmpCode(GbkTable &table, char16_t unit)
+{
+    GbkCode &code = table[unit];
+    if (code.size < 0) {
+        const QByteArray bytes = convertedToGbk(QStringView(&unit, 1));
+        code.size = qint8(std::min<qsizetype>(bytes.size(), 2));
+        std::copy_n(bytes.constData(), code.size, code.bytes);
+    }
+    return code;
+}
+
+} // namespace
+
+QByteArray toGbk(QStringView text)
+{
+    if (isAscii(text))
+        return text.toLatin1();
+    GbkTable &table = gbkTable();
+    QByteArray bytes(2 * text.size(), Qt::Uninitialized);
+    char *out = bytes.data();
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t unit = text[i].unicode();
+        if (unit < 0x80) {
+            *out++ = char(unit);
+        } else if (QChar::isSurrogate(unit)) {
+            // A pair or a lone surrogate gives at most 2 bytes ("?" or nothing in GBK).
+            const bool pair =
+                QChar::isHighSurrogate(unit) && i + 1 < text.size() && text[i + 1].isLowSurrogate();
+            const QByteArray converted = convertedToGbk(text.mid(i, pair ? 2 : 1));
+            out = std::copy_n(converted.constData(), std::min<qsizetype>(converted.size(), 2), out);
+            i += pair ? 1 : 0;
+        } else {
+            const GbkCode &code = bmpCode(table, unit);
+            out = std::copy_n(code.bytes, code.size, out);
+        }
+    }
+    bytes.truncate(out - bytes.constData());
     return bytes;
 }
 

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <memory>
 
 namespace {
 
@@ -23,15 +24,22 @@ qint32 measuredWidth(QStringView character)
     return qint32(toGbk(character).size());
 }
 
-qint32 bmpWidth(char16_t unit)
+using WidthTable = std::array<qint8, 0x10000>;
+
+WidthTable &widthTable()
+{
+    thread_local const std::unique_ptr<WidthTable> widths = [] {
+        auto unknown = std::make_unique<WidthTable>();
+        unknown->fill(-1);
+        return unknown;
+    }();
+    return *widths;
+}
+
+qint32 bmpWidth(WidthTable &widths, char16_t unit)
 {
     if (unit < 0x80)
         return 1;
-    thread_local std::array<qint8, 0x10000> widths = [] {
-        std::array<qint8, 0x10000> unknown;
-        unknown.fill(-1);
-        return unknown;
-    }();
     qint8 &width = widths[unit];
     if (width < 0)
         width = qint8(measuredWidth(QStringView(&unit, 1)));
@@ -52,20 +60,20 @@ qint32 pairWidth(QStringView pair)
 
 GbkText::GbkText(QString text) : m_text(std::move(text))
 {
-    m_byteStart.clear();
-    m_byteStart.reserve(m_text.size() + 1);
+    WidthTable &widths = widthTable();
+    m_byteStart.resize(m_text.size() + 1);
+    qint32 *start = m_byteStart.data();
     qint32 offset = 0;
     for (qsizetype i = 0; i < m_text.size(); ++i) {
-        m_byteStart.append(offset);
+        start[i] = offset;
         if (startsSurrogatePair(m_text, i)) {
-            m_byteStart.append(offset);
-            offset += pairWidth(QStringView(m_text).mid(i, 2));
-            ++i;
+            start[++i] = offset;
+            offset += pairWidth(QStringView(m_text).mid(i - 1, 2));
         } else {
-            offset += bmpWidth(m_text[i].unicode());
+            offset += bmpWidth(widths, m_text[i].unicode());
         }
     }
-    m_byteStart.append(offset);
+    start[m_text.size()] = offset;
 }
 
 qint32 GbkText::byteCount() const

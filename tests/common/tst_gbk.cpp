@@ -1,5 +1,6 @@
 #include "common/gbk.h"
 
+#include <QStringEncoder>
 #include <QTest>
 
 using namespace Qt::Literals::StringLiterals;
@@ -15,6 +16,7 @@ private slots:
     void decodesBadBytesWithoutLoss();
     void roundTripsEveryGbkByteText();
     void callsDoNotShareState();
+    void encodesEveryBmpCharacterAsTheConverterDoes();
 };
 
 void TestGbk::encodes_data()
@@ -90,6 +92,24 @@ void TestGbk::callsDoNotShareState()
     QCOMPARE(toGbk(QString(QChar(0xD83D))), QByteArray("?"));
     QCOMPARE(toGbk(QString(QString(QChar(0xDE00)) + u"a"_s)), QByteArray("?a"));
     QCOMPARE(fromGbk(QByteArray::fromHex("d6d0")), u"中"_s);
+}
+
+// Every BMP character but the surrogates, in one text, against the converter over the whole
+// text at once (U+F8F5 aside, which has no GBK byte): what toGbk keeps per character must give
+// the same bytes.
+void TestGbk::encodesEveryBmpCharacterAsTheConverterDoes()
+{
+    QString text;
+    for (char32_t c = 1; c < 0x10000; ++c) {
+        if (!QChar::isSurrogate(c) && c != 0xF8F5)
+            text.append(QChar(char16_t(c)));
+    }
+    text += u"中\U0001F600x\xd800y"_s; // a pair and a lone surrogate among others
+    QStringEncoder converter("GBK", QStringConverter::Flag::Stateless);
+    QByteArray expected = converter.encode(text + u'\n');
+    expected.chop(1);
+    QCOMPARE(toGbk(text), expected);
+    QCOMPARE(toGbk(text), expected); // and again, from what was kept
 }
 
 QTEST_GUILESS_MAIN(TestGbk)
