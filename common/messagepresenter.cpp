@@ -32,7 +32,8 @@ int HeadlessPresenter::show(const MsgBoxRequest &request)
     const int answer = request.withCancel && request.cancelIsDefault ? 2 : 1;
     QString text = printableText(request.text);
     text.replace(u'\r', u'\n');
-    QTextStream err(stderr);
+    QTextStream standardError(stderr);
+    QTextStream &err = m_err ? *m_err : standardError;
     err << iconWord(request.icon) << u": "_s << text;
     if (request.withCancel)
         err << (answer == 1 ? u" [OK]"_s : u" [Cancel]"_s);

@@ -37,11 +37,18 @@ public:
     virtual void setBusy(bool busy) { Q_UNUSED(busy); }
 };
 
-// For unattended use: the text goes to standard error and the default button answers.
+class QTextStream;
+
+// For unattended use: the text goes to the error stream (by default standard error) and the
+// default button answers.
 class HeadlessPresenter : public MessagePresenter
 {
 public:
+    explicit HeadlessPresenter(QTextStream *err = nullptr) : m_err(err) {}
     int show(const MsgBoxRequest &request) override;
     void beep() override {}
     bool isInteractive() const override { return false; }
+
+private:
+    QTextStream *m_err;
 };

@@ -68,7 +68,7 @@ void frmMarcData::Form_Load()
     m_ui.imgOn->setPixmap(windowIcon().pixmap(32, 32));
     m_params = loadCentreParams(m_lib);
     m_ui.lblParam->setText(parameterSummary(m_params, GetSysPara(m_lib, 1).toString()));
-    m_settings = SavedSettings::load();
+    m_settings = SavedSettings::load(m_store);
     showSettings(m_settings, settingsControls());
     m_trigger.setTime(m_settings.GAutoTime);
     m_ui.cmdImport->setEnabled(true);
@@ -211,7 +211,7 @@ void frmMarcData::hideWindow()
 void frmMarcData::cmdSave_Click()
 {
     m_settings = settingsToSave(settingsControls());
-    m_settings.saveAll();
+    m_settings.saveAll(m_store);
     m_trigger.setTime(m_settings.GAutoTime);
     applyTimer();
 }
@@ -253,7 +253,7 @@ void frmMarcData::closeEvent(QCloseEvent *event)
     m_tray->remove();
     m_tmrAuto->stop();
     m_settings = settingsOnClose(m_settings, settingsControls());
-    m_settings.saveOnClose();
+    m_settings.saveOnClose(m_store);
     emit unloaded();
 }
 

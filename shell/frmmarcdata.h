@@ -96,6 +96,7 @@ private:
     QTimer *m_tmrAuto;
     TrayIcon *m_tray;
     CentreParams m_params;
+    QSettings m_store = savedSettingsStore();
     SavedSettings m_settings;
     DailyTrigger m_trigger;
     std::chrono::milliseconds m_runPause;

@@ -1,15 +1,10 @@
 #include "savedsettings.h"
 
-#include <QSettings>
-
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-QSettings store()
-{
-    return QSettings(QSettings::NativeFormat, QSettings::UserScope, u"Tessaly"_s, u"cardsync"_s);
-}
+const QString Group = u"Settings"_s;
 
 qint16 storedNumber(const QSettings &settings, const QString &key)
 {
@@ -20,45 +15,53 @@ qint16 storedNumber(const QSettings &settings, const QString &key)
 
 } // namespace
 
-SavedSettings SavedSettings::load()
+QSettings savedSettingsStore()
 {
-    QSettings settings = store();
-    settings.beginGroup(u"Settings"_s);
+    return QSettings(QSettings::NativeFormat, QSettings::UserScope, u"Tessaly"_s, u"cardsync"_s);
+}
+
+SavedSettings SavedSettings::load(QSettings &store)
+{
+    store.beginGroup(Group);
     SavedSettings saved;
-    saved.GAuto = storedNumber(settings, u"GAuto"_s);
-    saved.GOut = storedNumber(settings, u"GOut"_s);
-    saved.GAutoTime = settings.value(u"GAutoTime"_s, u"00:00:00"_s).toString();
-    saved.GAutoLast = settings.value(u"GAutoLast"_s, u""_s).toString();
+    saved.GAuto = storedNumber(store, u"GAuto"_s);
+    saved.GOut = storedNumber(store, u"GOut"_s);
+    saved.GAutoTime = store.value(u"GAutoTime"_s, u"00:00:00"_s).toString();
+    saved.GAutoLast = store.value(u"GAutoLast"_s, u""_s).toString();
+    store.endGroup();
     if (saved.GAutoTime == u"00:00:00"_s)
         saved.GAuto = 0;
     return saved;
 }
 
-void SavedSettings::saveAll() const
+// Each save reaches the file at once, so that a run or window in another process reads it.
+void SavedSettings::saveAll(QSettings &store) const
 {
-    saveOnClose();
-    QSettings settings = store();
-    settings.beginGroup(u"Settings"_s);
-    settings.setValue(u"GOut"_s, QString::number(GOut));
+    saveOnClose(store);
+    store.beginGroup(Group);
+    store.setValue(u"GOut"_s, QString::number(GOut));
+    store.endGroup();
+    store.sync();
 }
 
-void SavedSettings::saveOnClose() const
+void SavedSettings::saveOnClose(QSettings &store) const
 {
-    QSettings settings = store();
-    settings.beginGroup(u"Settings"_s);
-    settings.setValue(u"GAuto"_s, QString::number(GAuto));
-    settings.setValue(u"GAutoTime"_s, GAutoTime);
-    settings.setValue(u"GAutoLast"_s, GAutoLast);
+    store.beginGroup(Group);
+    store.setValue(u"GAuto"_s, QString::number(GAuto));
+    store.setValue(u"GAutoTime"_s, GAutoTime);
+    store.setValue(u"GAutoLast"_s, GAutoLast);
+    store.endGroup();
+    store.sync();
 }
 
-bool SavedSettings::saveLastSync(const QString &date, QString *why)
+bool SavedSettings::saveLastSync(QSettings &store, const QString &date, QString *why)
 {
-    QSettings settings = store();
-    settings.beginGroup(u"Settings"_s);
-    settings.setValue(u"GAutoLast"_s, date);
-    settings.sync();
-    if (settings.status() == QSettings::NoError)
+    store.beginGroup(Group);
+    store.setValue(u"GAutoLast"_s, date);
+    store.endGroup();
+    store.sync();
+    if (store.status() == QSettings::NoError)
         return true;
-    *why = u"无法写入设置 "_s + settings.fileName();
+    *why = u"无法写入设置 "_s + store.fileName();
     return false;
 }

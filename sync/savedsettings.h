@@ -1,9 +1,14 @@
 #pragma once
 
+#include <QSettings>
 #include <QString>
 
-// The four saved settings of cardsync, in the per-user settings store, group "Settings".
-// The window and the headless run share them.
+// The per-user settings store of cardsync (organisation Tessaly, application cardsync) that the
+// window, the headless run and the tests open.
+QSettings savedSettingsStore();
+
+// The four saved settings of cardsync, group "Settings" of a settings store. The window and the
+// headless run share them.
 struct SavedSettings
 {
     qint16 GAuto = 0;                               // timed run on (1) or off (0)
@@ -13,12 +18,12 @@ struct SavedSettings
 
     // Reads the store; a missing key gives its default, a value that is not a number 0, and
     // a time of "00:00:00" switches the timed run off.
-    static SavedSettings load();
+    static SavedSettings load(QSettings &store);
     // Writes the four keys in the order GAuto, GAutoTime, GAutoLast, GOut.
-    void saveAll() const;
+    void saveAll(QSettings &store) const;
     // Writes GAuto, GAutoTime and GAutoLast (what closing the window keeps).
-    void saveOnClose() const;
+    void saveOnClose(QSettings &store) const;
     // Writes GAutoLast alone (what a headless run changes); false (and why) when the store
     // could not be written.
-    static bool saveLastSync(const QString &date, QString *why);
+    static bool saveLastSync(QSettings &store, const QString &date, QString *why);
 };

@@ -1,14 +1,13 @@
 // cardsetup: shows, checks and repairs the universal-card parameters of the library database
 // and creates its upload-error table.
 
-#include "commandline.h"
+#include "cli/setupcommand.h"
 #include "common/clock.h"
 #include "common/errorreport.h"
 #include "common/messages.h"
 #include "common/startup.h"
 #include "common/ui/messageboxpresenter.h"
 #include "common/ui/qttranslations.h"
-#include "headless.h"
 #include "marc/marcdatabase.h"
 #include "params/ui/frmmarcdata.h"
 
@@ -60,16 +59,9 @@ int runTerminal(int argc, char *argv[], const SetupCommandLine &commandLine)
 {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(u"cardsetup"_s);
-    if (!commandLine.errorText().isEmpty()) {
-        QTextStream(stderr) << u"cardsetup: "_s << commandLine.errorText() << u" (see --help)"_s
-                            << Qt::endl;
-        return SetupExit::Usage;
-    }
-    if (commandLine.helpRequested()) {
-        QTextStream(stdout) << commandLine.helpText();
-        return SetupExit::Done;
-    }
-    return runSetupCommand(commandLine);
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    return SetupCommand(commandLine).execute(out, err);
 }
 
 } // namespace

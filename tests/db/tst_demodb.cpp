@@ -2,11 +2,11 @@
 #include "common/libcontext.h"
 #include "fixedclock.h"
 #include "libraryfixture.h"
+#include "programrun.h"
 #include "recordingpresenter.h"
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -16,36 +16,18 @@ namespace {
 
 const QString Demodb = QStringLiteral(BINARY_DIR "/apps/demodb/demodb");
 
-struct Run
-{
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
-
 // Runs demodb; with an unprivileged user (a user name), demodb runs as that user.
-Run runDemodb(const QStringList &arguments, const QString &password = {},
-              const QString &unprivileged = {})
+ProgramRun runDemodb(const QStringList &arguments, const QString &password = {},
+                     const QString &unprivileged = {})
 {
-    QProcess process;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(u"PGPASSWORD"_s, password);
-    process.setProcessEnvironment(environment);
+    const QMap<QString, QString> environment{{u"PGPASSWORD"_s, password}};
     if (unprivileged.isEmpty())
-        process.start(Demodb, arguments);
-    else
-        process.start(u"runuser"_s,
-                      QStringList{u"-u"_s, unprivileged, u"--"_s, Demodb} + arguments);
-    Run run;
-    if (!process.waitForFinished(120000))
-        return run;
-    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    run.out = QString::fromUtf8(process.readAllStandardOutput());
-    run.err = QString::fromUtf8(process.readAllStandardError());
-    return run;
+        return runProgram(Demodb, arguments, environment);
+    return runProgram(u"runuser"_s, QStringList{u"-u"_s, unprivileged, u"--"_s, Demodb} + arguments,
+                      environment);
 }
 
-QString failure(const Run &run)
+QString failure(const ProgramRun &run)
 {
     return u"exit "_s + QString::number(run.exitCode) + u"\n"_s + run.out + run.err;
 }
@@ -141,8 +123,9 @@ void TestDemodb::createsSqliteDatabaseAndConfig()
     QVERIFY(QDir().mkpath(QFileInfo(dbPath).absolutePath()));
     QVERIFY(QDir().mkpath(QFileInfo(iniPath).absolutePath()));
 
-    const Run run = runDemodb({u"--driver"_s, u"QSQLITE"_s, u"--dsn"_s, dbPath, u"--readers"_s,
-                               u"50"_s, u"--wide"_s, u"--config-out"_s, iniPath});
+    const ProgramRun run =
+        runDemodb({u"--driver"_s, u"QSQLITE"_s, u"--dsn"_s, dbPath, u"--readers"_s, u"50"_s,
+                   u"--wide"_s, u"--config-out"_s, iniPath});
     QVERIFY2(run.exitCode == 0, qPrintable(failure(run)));
     QVERIFY2(run.out.contains(u"readers         50 "_s), qPrintable(run.out));
     QVERIFY2(run.out.contains(u"wide MARC storage"_s), qPrintable(run.out));
@@ -155,7 +138,7 @@ void TestDemodb::createsSqliteDatabaseAndConfig()
     QCOMPARE(ini.password, QString());
 
     // A second run finds the tables and leaves them alone.
-    const Run again =
+    const ProgramRun again =
         runDemodb({u"--driver"_s, u"QSQLITE"_s, u"--dsn"_s, dbPath, u"--readers"_s, u"7"_s});
     QCOMPARE(again.exitCode, 1);
     QVERIFY2(again.err.contains(u"is not empty"_s), qPrintable(again.err));
@@ -202,9 +185,10 @@ void TestDemodb::refusesWhatItWouldOverwrite()
         file.write(ini);
     }
 
-    const Run run = runDemodb(QStringList{u"--driver"_s, u"QSQLITE"_s, u"--dsn"_s, dbPath,
-                                          u"--readers"_s, u"5"_s, u"--config-out"_s, iniPath} +
-                              options);
+    const ProgramRun run =
+        runDemodb(QStringList{u"--driver"_s, u"QSQLITE"_s, u"--dsn"_s, dbPath, u"--readers"_s,
+                              u"5"_s, u"--config-out"_s, iniPath} +
+                  options);
     QCOMPARE(run.exitCode, exitCode);
     QVERIFY2(run.err.contains(complaint), qPrintable(run.err));
     QCOMPARE(fileBytes(dbPath), existingDatabase);
@@ -249,9 +233,9 @@ void TestDemodb::checksTheConfigFolderFirst()
         }
     }
 
-    const Run run = runDemodb({u"--driver"_s, u"QSQLITE"_s, u"--dsn"_s, dbPath, u"--readers"_s,
-                               u"5"_s, u"--config-out"_s, iniPath},
-                              {}, user);
+    const ProgramRun run = runDemodb({u"--driver"_s, u"QSQLITE"_s, u"--dsn"_s, dbPath,
+                                      u"--readers"_s, u"5"_s, u"--config-out"_s, iniPath},
+                                     {}, user);
     QCOMPARE(run.exitCode, 1);
     QVERIFY2(run.err.contains(u"cannot write "_s + iniPath), qPrintable(run.err));
     QVERIFY(!QFileInfo::exists(dbPath));
@@ -270,7 +254,7 @@ void TestDemodb::createsPostgresDatabaseAndConfig()
         database.server(), u"--user"_s,   database.user(),   u"--readers"_s,  u"30"_s,
         u"--local-id"_s,   u"44070009"_s, u"--config-out"_s, iniPath};
 
-    const Run run = runDemodb(arguments, u"s3cret'pw"_s);
+    const ProgramRun run = runDemodb(arguments, u"s3cret'pw"_s);
     QVERIFY2(run.exitCode == 0, qPrintable(failure(run)));
     QVERIFY2(run.out.contains(u"readers         30 "_s), qPrintable(run.out));
     const IniSettings ini = readIni(iniPath);
@@ -282,7 +266,7 @@ void TestDemodb::createsPostgresDatabaseAndConfig()
 
     // A second run finds the tables and leaves them alone.
     QFile::remove(iniPath);
-    const Run again = runDemodb(arguments);
+    const ProgramRun again = runDemodb(arguments);
     QCOMPARE(again.exitCode, 1);
     QVERIFY2(again.err.contains(u"is not empty"_s), qPrintable(again.err));
     QCOMPARE(QFileInfo::exists(iniPath), false);

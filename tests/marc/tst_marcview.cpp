@@ -1,5 +1,6 @@
 #include "common/gbk.h"
 #include "marcbuilder.h"
+#include "programrun.h"
 
 #include <QDir>
 #include <QJsonArray>
@@ -24,16 +25,11 @@ struct Run
 
 static Run runMarcView(const QStringList &arguments)
 {
-    QProcess process;
-    process.start(QStringLiteral(BINARY_DIR "/apps/marcview/marcview"), arguments);
-    Run run;
-    if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit)
-        return run;
-    run.exitCode = process.exitCode();
-    run.lines = QString::fromUtf8(process.readAllStandardOutput()).split(u'\n');
+    const ProgramRun program =
+        runProgram(QStringLiteral(BINARY_DIR "/apps/marcview/marcview"), arguments);
+    Run run{program.exitCode, program.out.split(u'\n'), program.err};
     if (run.lines.constLast().isEmpty())
         run.lines.removeLast();
-    run.errors = QString::fromUtf8(process.readAllStandardError());
     return run;
 }
 

@@ -1,17 +1,8 @@
 #include "shellfixture.h"
 
-#include <QSettings>
+#include "sync/savedsettings.h"
 
 using namespace Qt::Literals::StringLiterals;
-
-namespace {
-
-QSettings cardsyncSettings()
-{
-    return QSettings(QSettings::NativeFormat, QSettings::UserScope, u"Tessaly"_s, u"cardsync"_s);
-}
-
-} // namespace
 
 SettingsSandbox::SettingsSandbox()
 {
@@ -21,7 +12,7 @@ SettingsSandbox::SettingsSandbox()
 
 void SettingsSandbox::store(const QMap<QString, QString> &values) const
 {
-    QSettings settings = cardsyncSettings();
+    QSettings settings = savedSettingsStore();
     settings.clear();
     settings.beginGroup(u"Settings"_s);
     for (auto it = values.cbegin(); it != values.cend(); ++it)
@@ -30,7 +21,7 @@ void SettingsSandbox::store(const QMap<QString, QString> &values) const
 
 QString SettingsSandbox::stored(const QString &key) const
 {
-    QSettings settings = cardsyncSettings();
+    QSettings settings = savedSettingsStore();
     settings.beginGroup(u"Settings"_s);
     return settings.value(key, u"<absent>"_s).toString();
 }

@@ -2,9 +2,14 @@
 
 #include <QProcess>
 
-ProgramRun runProgram(const QString &program, const QStringList &arguments, int timeoutMs)
+ProgramRun runProgram(const QString &program, const QStringList &arguments,
+                      const QMap<QString, QString> &environment, int timeoutMs)
 {
     QProcess process;
+    QProcessEnvironment variables = QProcessEnvironment::systemEnvironment();
+    for (auto it = environment.cbegin(); it != environment.cend(); ++it)
+        variables.insert(it.key(), it.value());
+    process.setProcessEnvironment(variables);
     process.start(program, arguments);
     ProgramRun run;
     if (!process.waitForFinished(timeoutMs))

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMap>
 #include <QString>
 #include <QStringList>
 
@@ -12,4 +13,6 @@ struct ProgramRun
     QString err;
 };
 
-ProgramRun runProgram(const QString &program, const QStringList &arguments, int timeoutMs = 120000);
+// Runs the program in this process's environment with the variables of environment set.
+ProgramRun runProgram(const QString &program, const QStringList &arguments,
+                      const QMap<QString, QString> &environment = {}, int timeoutMs = 120000);

@@ -1,4 +1,4 @@
-#include "headless.h"
+#include "setupcommand.h"
 
 #include "common/clock.h"
 #include "common/database.h"
@@ -28,11 +28,13 @@ QString schemaLine(const QStringList &missing)
     return u"数据库结构："_s + (missing.isEmpty() ? u"完整"_s : u"缺少 "_s + missing.join(u"、"_s));
 }
 
-class SetupCommand
+// One action on the library, started as the window starts it.
+class ActionOnLibrary
 {
 public:
-    explicit SetupCommand(const SetupCommandLine &commandLine)
-        : m_lib(m_presenter, m_clock), m_tool(m_lib), m_centreDeadline(commandLine.centreDeadline())
+    ActionOnLibrary(const SetupCommandLine &commandLine, QTextStream &out, QTextStream &err)
+        : m_out(out), m_err(err), m_presenter(&err), m_lib(m_presenter, m_clock), m_tool(m_lib),
+          m_centreDeadline(commandLine.centreDeadline())
     {
         m_lib.configFile = commandLine.configFile();
         m_lib.gProgram = LibProgram::CardSetup;
@@ -141,8 +143,8 @@ private:
         return exitCode;
     }
 
-    QTextStream m_out{stdout};
-    QTextStream m_err{stderr};
+    QTextStream &m_out;
+    QTextStream &m_err;
     HeadlessPresenter m_presenter;
     Clock m_clock;
     LibContext m_lib;
@@ -153,8 +155,16 @@ private:
 
 } // namespace
 
-int runSetupCommand(const SetupCommandLine &commandLine)
+int SetupCommand::execute(QTextStream &out, QTextStream &err)
 {
-    SetupCommand command(commandLine);
-    return command.run(commandLine.action());
+    if (!m_commandLine.errorText().isEmpty()) {
+        err << u"cardsetup: "_s << m_commandLine.errorText() << u" (see --help)"_s << Qt::endl;
+        return SetupExit::Usage;
+    }
+    if (m_commandLine.helpRequested()) {
+        out << m_commandLine.helpText();
+        return SetupExit::Done;
+    }
+    ActionOnLibrary action(m_commandLine, out, err);
+    return action.run(m_commandLine.action());
 }

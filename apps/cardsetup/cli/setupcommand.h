@@ -2,7 +2,17 @@
 
 #include "commandline.h"
 
-// The checks and repairs of the window from a terminal: starts the library as the window
-// does (messages go to standard error), performs one action and returns its exit code
-// (SetupExit). Failures also go to the daily log.
-int runSetupCommand(const SetupCommandLine &commandLine);
+#include <QTextStream>
+
+// The checks and repairs of the window from a terminal: refuses a bad command line, prints the
+// help text, or starts the library as the window does (its messages go to err), performs one
+// action and returns its exit code (SetupExit). Failures also go to the daily log.
+class SetupCommand
+{
+public:
+    explicit SetupCommand(const SetupCommandLine &commandLine) : m_commandLine(commandLine) {}
+    int execute(QTextStream &out, QTextStream &err);
+
+private:
+    const SetupCommandLine &m_commandLine;
+};

@@ -1,10 +1,9 @@
-#include "headless.h"
+#include "runcommand.h"
 
 #include "common/clock.h"
 #include "common/database.h"
 #include "common/messagepresenter.h"
 #include "common/platform/stoprequests.h"
-#include "common/platform/terminal.h"
 #include "common/referencedata.h"
 #include "common/startup.h"
 #include "marc/marcdatabase.h"
@@ -19,6 +18,8 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QThread>
+
+#include <optional>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -88,7 +89,7 @@ bool startLibrary(LibContext &lib, MarcContext &marc)
 
 // Says on standard error why a run ended short, saves the new last-synchronisation date,
 // and gives the exit code.
-int finishRun(const RunOutcome &outcome, const LibContext &lib, QTextStream &err)
+int finishRun(const RunOutcome &outcome, const LibContext &lib, QSettings &store, QTextStream &err)
 {
     switch (outcome.status) {
     case RunOutcome::SelectionFailed:
@@ -108,7 +109,8 @@ int finishRun(const RunOutcome &outcome, const LibContext &lib, QTextStream &err
         break;
     }
     QString settingsProblem;
-    if (outcome.lastSyncMoved && !SavedSettings::saveLastSync(outcome.lastSync, &settingsProblem))
+    if (outcome.lastSyncMoved &&
+        !SavedSettings::saveLastSync(store, outcome.lastSync, &settingsProblem))
         err << u"cardsync: "_s << settingsProblem << u"，最后同步时间未保存"_s << Qt::endl;
     if (!outcome.logProblem.isEmpty())
         err << u"cardsync: "_s << outcome.logProblem << Qt::endl;
@@ -119,9 +121,8 @@ int finishRun(const RunOutcome &outcome, const LibContext &lib, QTextStream &err
 
 // The closing summary: as JSON after every run with --json, else for people after a run that
 // got under way.
-void report(const HeadlessOptions &options, const RunSummary &summary)
+void report(const HeadlessOptions &options, const RunSummary &summary, QTextStream &out)
 {
-    QTextStream out(stdout);
     if (options.json)
         out << QString::fromUtf8(jsonSummary(summary));
     else if (summary.outcome.status != RunOutcome::SelectionFailed &&
@@ -129,72 +130,81 @@ void report(const HeadlessOptions &options, const RunSummary &summary)
         printSummary(out, summary);
 }
 
-// A run that could not start: the JSON summary says so too; the reason is on standard error.
-int notStarted(const HeadlessOptions &options, int exitCode, const QElapsedTimer &started)
+TerminalProgress::Output progressOutput(const HeadlessOptions &options,
+                                        const RunSurroundings &surroundings)
 {
-    RunSummary summary;
-    summary.exitCode = exitCode;
-    summary.dryRun = options.dryRun;
-    summary.elapsedMs = started.elapsed();
     if (options.json)
-        report(options, summary);
-    return exitCode;
+        return TerminalProgress::Output::None;
+    return surroundings.progressBar ? TerminalProgress::Output::Bar
+                                    : TerminalProgress::Output::Lines;
 }
 
 } // namespace
 
-int runHeadless(const HeadlessOptions &options)
+RunCommand::RunCommand(const HeadlessOptions &options, const RunSurroundings &surroundings)
+    : m_options(options), m_surroundings(surroundings)
+{}
+
+// A run that could not start: the JSON summary says so too; the reason is on standard error.
+int RunCommand::notStarted(int exitCode, qint64 elapsedMs, QTextStream &out) const
 {
-    const platform::Utf8ConsoleOutput utf8Console;
+    RunSummary summary;
+    summary.exitCode = exitCode;
+    summary.dryRun = m_options.dryRun;
+    summary.elapsedMs = elapsedMs;
+    if (m_options.json)
+        report(m_options, summary, out);
+    return exitCode;
+}
+
+int RunCommand::execute(QTextStream &out, QTextStream &err)
+{
     QElapsedTimer started;
     started.start();
-    QTextStream err(stderr);
-    HeadlessPresenter presenter;
+    HeadlessPresenter presenter(&err);
     Clock clock;
     LibContext lib(presenter, clock);
-    lib.configFile = options.configFile;
+    lib.configFile = m_options.configFile;
     MarcContext marc;
     if (!startLibrary(lib, marc))
-        return notStarted(options, ExitCode::StartUpFailed, started);
+        return notStarted(ExitCode::StartUpFailed, started.elapsed(), out);
 
     const CentreParams params = loadCentreParams(lib);
     if (!params.readerTypeValid) {
         err << u"通用证读者类型参数不是数字："_s << GetSysPara(lib, 29).toString() << Qt::endl;
-        return notStarted(options, ExitCode::StartUpFailed, started);
+        return notStarted(ExitCode::StartUpFailed, started.elapsed(), out);
     }
 
-    const SavedSettings saved = SavedSettings::load();
-    RunSettings settings = settingsFor(options, saved);
-    settings.pause = pauseFor(options, lib, err);
+    QSettings &store = m_surroundings.store;
+    const SavedSettings saved = SavedSettings::load(store);
+    RunSettings settings = settingsFor(m_options, saved);
+    settings.pause = pauseFor(m_options, lib, err);
     settings.maxCentreFailures = maxCentreFailuresFor(lib, err);
     TransferChannel channel;
     channel.setCaFile(lib.gCaFile);
     CatalogueTexts texts(lib, marc);
-    TerminalProgress progress(options.json                   ? TerminalProgress::Output::None
-                              : platform::stdoutIsTerminal() ? TerminalProgress::Output::Bar
-                                                             : TerminalProgress::Output::Lines);
-    ConsolePacing pacing;
+    TerminalProgress progress(out, progressOutput(m_options, m_surroundings));
+    std::optional<ConsolePacing> console;
+    RunPacing &pacing = m_surroundings.pacing ? *m_surroundings.pacing : console.emplace();
     SyncRun run(lib, params, channel, texts, progress, pacing);
     RunSummary summary;
     summary.outcome = run.run(settings);
     progress.endBar();
-    summary.exitCode = finishRun(summary.outcome, lib, err);
-    summary.dryRun = options.dryRun;
+    summary.exitCode = finishRun(summary.outcome, lib, store, err);
+    summary.dryRun = m_options.dryRun;
     summary.sharedDate = saved.GAutoLast;
     summary.elapsedMs = progress.elapsedMs();
     summary.planned = progress.plannedLines();
-    report(options, summary);
+    report(m_options, summary, out);
     return summary.exitCode;
 }
 
-int printRetryList(const QString &configFile)
+int RetryListCommand::execute(QTextStream &out, QTextStream &err)
 {
-    const platform::Utf8ConsoleOutput utf8Console;
-    QTextStream out(stdout);
-    HeadlessPresenter presenter;
+    HeadlessPresenter presenter(&err);
     Clock clock;
     LibContext lib(presenter, clock);
-    lib.configFile = configFile;
+    lib.configFile = m_configFile;
     MarcContext marc;
     if (!startLibrary(lib, marc))
         return ExitCode::StartUpFailed;

@@ -1,10 +1,14 @@
 #pragma once
 
+#include "sync/runinterfaces.h"
+
+#include <QSettings>
 #include <QString>
+#include <QTextStream>
 
 #include <optional>
 
-// One unattended run from the command line (cardsync --run).
+// The options of one unattended run (cardsync --run).
 struct HeadlessOptions
 {
     QString configFile;                   // --config
@@ -30,7 +34,37 @@ constexpr int CentreDown = 7;      // the centre stopped answering; the run ende
 constexpr int BadCommandLine = 64; // wrong options or values
 } // namespace ExitCode
 
-int runHeadless(const HeadlessOptions &options);
+// What a run takes from where it runs: the program gives the user's settings and the console,
+// tests their own.
+struct RunSurroundings
+{
+    QSettings &store;            // the saved settings (savedSettingsStore())
+    bool progressBar = false;    // the output is a terminal: a bar instead of lines
+    RunPacing *pacing = nullptr; // nullptr: the console's (Ctrl-C and SIGTERM stop the run)
+};
 
-// Prints the number of readers on the retry list (cardsync --retry-list).
-int printRetryList(const QString &configFile);
+// cardsync --run: one unattended run with its progress and closing summary on out, and why it
+// ended short on err; returns its exit code.
+class RunCommand
+{
+public:
+    RunCommand(const HeadlessOptions &options, const RunSurroundings &surroundings);
+    int execute(QTextStream &out, QTextStream &err);
+
+private:
+    int notStarted(int exitCode, qint64 elapsedMs, QTextStream &out) const;
+
+    HeadlessOptions m_options;
+    RunSurroundings m_surroundings;
+};
+
+// cardsync --retry-list: prints the number of readers on the retry list.
+class RetryListCommand
+{
+public:
+    explicit RetryListCommand(QString configFile) : m_configFile(std::move(configFile)) {}
+    int execute(QTextStream &out, QTextStream &err);
+
+private:
+    QString m_configFile;
+};

@@ -1,6 +1,6 @@
 #include "runsummary.h"
 
-#include "headless.h"
+#include "runcommand.h"
 
 #include <QHash>
 #include <QJsonArray>

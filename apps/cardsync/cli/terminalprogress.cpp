@@ -4,7 +4,7 @@
 
 using namespace Qt::Literals::StringLiterals;
 
-TerminalProgress::TerminalProgress(Output output) : m_out(stdout), m_output(output)
+TerminalProgress::TerminalProgress(QTextStream &out, Output output) : m_out(out), m_output(output)
 {
     m_clock.start();
 }

@@ -6,7 +6,7 @@
 #include <QStringList>
 #include <QTextStream>
 
-// The run's progress on standard output: a bar redrawn in place on a terminal, plain lines
+// The run's progress on the output stream: a bar redrawn in place on a terminal, plain lines
 // when the output goes to a file or a pipe, nothing when the output is kept for a JSON summary
 // (the planned lines of a dry run are then kept for it).
 class TerminalProgress : public ProgressSink
@@ -18,7 +18,7 @@ public:
         Lines,
         None,
     };
-    explicit TerminalProgress(Output output);
+    TerminalProgress(QTextStream &out, Output output);
 
     void setRunning(bool running) override;
     void setCaption(const QString &caption) override;
@@ -38,7 +38,7 @@ public:
 private:
     void drawBar(int done, int total, const RunCounters &counters);
 
-    QTextStream m_out;
+    QTextStream &m_out;
     Output m_output;
     QStringList m_planned;
     bool m_barShown = false;

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "runcommand.h"
+
+#include <QCommandLineOption>
+#include <QCommandLineParser>
+#include <QStringList>
+#include <QTextStream>
+
+// The command line of cardsync: without --run or --retry-list the window opens; otherwise
+// the terminal command runs, the help text is printed, or a bad command line is refused
+// (exit 64). Parsing needs no application object, so the program can choose between the
+// window and the terminal before it creates one.
+class CardsyncCommand
+{
+public:
+    CardsyncCommand();
+
+    // Parses the arguments (the program's name first): whether they ask for the window.
+    bool opensWindow(const QStringList &arguments);
+    // The --config of the arguments last parsed.
+    QString configFile() const;
+    // Performs what arguments that open no window ask (the help text, a usage error, --run,
+    // else --retry-list) and returns the exit code (ExitCode).
+    int execute(const QStringList &arguments, const RunSurroundings &surroundings, QTextStream &out,
+                QTextStream &err);
+
+private:
+    QString misuse() const;
+    HeadlessOptions runOptions() const;
+
+    QCommandLineOption m_run;
+    QCommandLineOption m_config;
+    QCommandLineOption m_dryRun;
+    QCommandLineOption m_reader;
+    QCommandLineOption m_includeCancelled;
+    QCommandLineOption m_library;
+    QCommandLineOption m_since;
+    QCommandLineOption m_pauseMs;
+    QCommandLineOption m_json;
+    QCommandLineOption m_retryList;
+    QCommandLineParser m_parser;
+};
