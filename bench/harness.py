@@ -5,6 +5,7 @@ import json
 import os
 import signal
 import socket
+import ssl
 import subprocess
 import time
 import urllib.request
@@ -36,11 +37,13 @@ def free_port():
         return s.getsockname()[1]
 
 
-def http(method, url, body=None, timeout=30):
-    """(status, body text) of one request; status 0 when nothing answered."""
+def http(method, url, body=None, timeout=30, cafile=None):
+    """(status, body text) of one request; status 0 when nothing answered. An https server's
+    certificate is checked against cafile."""
     request = urllib.request.Request(url, data=body, method=method)
+    context = ssl.create_default_context(cafile=cafile) if cafile else None
     try:
-        with urllib.request.urlopen(request, timeout=timeout) as reply:
+        with urllib.request.urlopen(request, timeout=timeout, context=context) as reply:
             return reply.status, reply.read().decode("utf-8", "replace")
     except urllib.error.HTTPError as error:
         return error.code, error.read().decode("utf-8", "replace")
@@ -51,18 +54,20 @@ def http(method, url, body=None, timeout=30):
 class RefCentre:
     """One refcentre process on a fixed port (so that a restart keeps the address)."""
 
-    def __init__(self, build_dir, port=None, db=None, faults=None, log=None):
+    def __init__(self, build_dir, port=None, db=None, faults=None, log=None, tls=None):
+        """tls: (certificate chain, key, authority file) to serve https."""
         self.build_dir = build_dir
         self.port = port or free_port()
         self.db = db
         self.faults = faults
         self.log = log
+        self.tls = tls
         self.process = None
         self.start()
 
     @property
     def url(self):
-        return "http://127.0.0.1:%d" % self.port
+        return "%s://127.0.0.1:%d" % ("https" if self.tls else "http", self.port)
 
     def start(self):
         args = [binary(self.build_dir, "refcentre"), "--listen", "127.0.0.1:%d" % self.port]
@@ -70,14 +75,17 @@ class RefCentre:
             args += ["--db", self.db]
         if self.faults:
             args += ["--faults", self.faults]
+        if self.tls:
+            args += ["--tls-cert", self.tls[0], "--tls-key", self.tls[1]]
         err = open(self.log, "ab") if self.log else subprocess.DEVNULL
         self.process = subprocess.Popen(args, stdout=subprocess.PIPE, stderr=err)
         first = self.process.stdout.readline().decode().strip()
-        if not first.startswith("http://"):
+        if not first.startswith(("http://", "https://")):
             raise RuntimeError("refcentre did not start: %r" % first)
 
     def control(self, method, path, body=None):
-        status, text = http(method, self.url + "/control/" + path, body)
+        status, text = http(method, self.url + "/control/" + path, body,
+                            cafile=self.tls[2] if self.tls else None)
         if status != 200:
             raise RuntimeError("refcentre %s /control/%s: HTTP %d %s" % (method, path, status, text))
         return json.loads(text) if text else {}

@@ -300,7 +300,7 @@ void SyncRun::processReader(Reader &reader)
     m_progress.setStat(u"正在处理读者借阅记录……"_s);
     if (const QString problem = keyProblem(reader.card); !problem.isEmpty()) {
         fail(reader, u"读者证号无法原样发送，忽略："_s + reader.card,
-             u"证号"_s + problem + u"，发送到中心会与其他读者混同"_s);
+             u"证号%1，发送到中心会与其他读者混同"_s.arg(problem));
         return;
     }
     if (!ensureRegistered(reader))
@@ -339,7 +339,7 @@ bool SyncRun::keysTravel(Reader &reader, const SelectResult &local, const QStrin
     for (int m = 0; m < local.recordCount(); ++m) {
         if (const QString problem = keyProblem(local.text(0, m)); !problem.isEmpty()) {
             fail(reader, what + reader.card + u',' + local.text(0, m),
-                 u"册号"_s + problem + u"，发送到中心会与其他图书混同"_s);
+                 u"册号%1，发送到中心会与其他图书混同"_s.arg(problem));
             return false;
         }
     }
