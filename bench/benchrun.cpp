@@ -5,12 +5,12 @@
 //                                           the reader list alone costs in memory
 // The saved settings are not read or written: the run has no date window.
 
+#include "centre/centreparams.h"
 #include "common/clock.h"
 #include "common/database.h"
 #include "common/messagepresenter.h"
 #include "common/startup.h"
 #include "marc/marcdatabase.h"
-#include "params/cardparams.h"
 #include "processstats.h"
 #include "sync/cataloguetexts.h"
 #include "sync/syncrun.h"

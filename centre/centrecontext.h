@@ -1,7 +1,8 @@
 #pragma once
 
+#include "centreparams.h"
+#include "common/framing.h"
 #include "common/libcontext.h"
-#include "params/cardparams.h"
 #include "transferchannel.h"
 
 #include <QString>
@@ -43,7 +44,7 @@ struct CentreContext
     QString failure;
 };
 
-// The separators of centre records.
-inline constexpr QChar US = QChar(0x1F);
-inline constexpr QChar RS = QChar(0x1E);
-inline constexpr QChar GS = QChar(0x1D);
+// The separators of centre records, by the short names the client code uses.
+using Framing::GS;
+using Framing::RS;
+using Framing::US;

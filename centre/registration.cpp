@@ -6,26 +6,27 @@
 
 using namespace Qt::Literals::StringLiterals;
 
-namespace {
-
-QString readerSelect(const QString &certId)
+QString registrationSelect(const QString &certId)
 {
-    return u" select a.cert_id,"_s + LIB_SQLQuote(certId.left(8)) + u","_s +
-           u"        a.name,a.sex,a.birthday,a.dept,"_s +
-           u"        a.occupation,a.duty,a.education,a.address,"_s +
-           u"        a.tele,a.postcode,a.email,'',"_s + u"        '','',a.cert_id,a.remark,"_s +
-           u"        a.redr_reg_day,a.redr_del_day,a.deposit,a.redr_flag,"_s +
-           u"        b.redr_cert_id,b.bgn_date,b.end_date,b.cert_flag,"_s + u"        '' "_s +
-           u" from reader a,reader_cert b "_s + u" where a.cert_id=b.cert_id "_s +
-           u" and a.cert_id="_s + LIB_SQLQuote(certId);
+    return u" select a.cert_id,"_s + LIB_SQLQuote(certId.left(8)) +
+           u","
+           u"        a.name,a.sex,a.birthday,a.dept,"
+           u"        a.occupation,a.duty,a.education,a.address,"
+           u"        a.tele,a.postcode,a.email,'',"
+           u"        '','',a.cert_id,a.remark,"
+           u"        a.redr_reg_day,a.redr_del_day,a.deposit,a.redr_flag,"
+           u"        b.redr_cert_id,b.bgn_date,b.end_date,b.cert_flag,"
+           u"        '' "
+           u" from reader a,reader_cert b "
+           u" where a.cert_id=b.cert_id "
+           u" and a.cert_id="_s +
+           LIB_SQLQuote(certId);
 }
-
-} // namespace
 
 QString BuildReaderRecord(CentreContext &centre, const QString &certId)
 {
     LibContext &lib = centre.lib;
-    lib.gSQL = readerSelect(certId);
+    lib.gSQL = registrationSelect(certId);
     SelectResult reader;
     lib.gRet = LIB_DB_Select(lib, lib.gSQL, reader);
     if (lib.gRet < 0) {

@@ -40,8 +40,8 @@ enum class LibProgram
 };
 
 // The process-wide state of the common library, one object per process (tests build their
-// own). It is passed by reference to every library routine; members keep the names the
-// library has always used.
+// own). It is passed by reference to every library routine; members keep the library's own
+// names (gSQL, gErr, gRet...) because its error reports, logs and routines speak of them so.
 class LibContext
 {
 public:

@@ -140,7 +140,8 @@ qint16 LIB_WriteLogFile(LibContext &lib, const QString &title, const QString &te
     const QString day = LIB_FormatDate(now.date(), u"yyyy-mm-dd"_s);
     const QString line =
         day + u' ' + LIB_FormatDate(now, u"hh:mm:ss"_s) + u';' + printableText(text);
-    const QString path = LIB_GetSysInfo(lib, 15).toString() + day + u"_Log.log"_s;
+    const QString path =
+        LIB_GetSysInfo(lib, SysInfo::LogDirectory).toString() + day + u"_Log.log"_s;
 
     QFile file(path);
     const QIODevice::OpenMode openMode =

@@ -1,6 +1,7 @@
 #include "messages.h"
 
 #include "referencedata.h"
+#include "sysparams.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -36,7 +37,7 @@ const BoxKind *boxKindOf(const QString &text)
 
 QString libraryName(const LibContext &lib)
 {
-    return GetSysPara(lib, 1).toString();
+    return GetSysPara(lib, SysPara::LibraryName).toString();
 }
 
 QString replacedFirst(QString text, QStringView find, QStringView replacement)

@@ -4,6 +4,7 @@
 #include "errorreport.h"
 #include "sqlhelpers.h"
 #include "sysinfo.h"
+#include "sysparams.h"
 #include "textvalue.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -24,44 +25,45 @@ QVariant flag(const QString &text)
 // Parameter numbers 1 to 30 read the row at this position (numbers 14 and 15 share one).
 int positionOf(int k)
 {
-    return k <= 14 ? k : k - 1;
+    return k <= SysPara::DefaultLoanLocation ? k : k - 1;
 }
 
 QVariant converted(const LibContext &lib, int k, const QString &value)
 {
+    using namespace SysPara;
     switch (k) {
-    case 3:
-    case 4:
-    case 7:
+    case ReservationsOn:
+    case OverdueFinesOn:
+    case PrintLoanSlip:
         return flag(value);
-    case 5:
-    case 6:
-    case 8:
-    case 9:
-    case 10:
-    case 12:
+    case DailyFine:
+    case CardValidYears:
+    case ReservationKeepDays:
+    case MaxRenewals:
+    case ReminderDays:
+    case Deposit:
         return leadingNumber(value);
-    case 11:
-    case 24:
+    case SelfServiceOn:
+    case UniversalCardOn:
         return value == u"1"_s;
-    case 14:
+    case DefaultLoanLocation:
         return value.section(u',', 0, 0);
-    case 15:
+    case SecondLoanLocation:
         return value.contains(u',') ? value.section(u',', 1, 1) : QString(u""_s);
-    case 21:
+    case SlipHeading:
         return value.isEmpty() ? u" "_s : QString(value).replace(u'_', u' ');
-    case 23:
-    case 26:
-    case 27:
-    case 28:
+    case CardNumberPrefix:
+    case CentreAddress:
+    case CardId:
+    case LocalId:
         return value.trimmed();
-    case 25:
+    case WirelessPurchase:
         if (lib.gProgram == LibProgram::CardSetup)
             return value.trimmed();
         return {};
-    case 29:
+    case CardReaderType:
         return value.trimmed().isEmpty() ? QVariant(-1) : QVariant(value.trimmed());
-    case 30:
+    case LendWhenDown:
         return value.trimmed() == u"1"_s;
     default:
         return value;
@@ -87,13 +89,12 @@ qint16 LIB_LoadBaseData(LibContext &lib)
     return 0;
 }
 
-QStringList codeTableStatements()
+QStringList codeTableStatements(const QString &ownLocation)
 {
-    const QString used = LIB_SQLQuote(1);
     const QString location = u"SELECT location_lst.location, location_lst.location_name, "
                              u"location_lst.location_property, location_lst.short_loca_name "
                              u"FROM location_lst"_s;
-    // The library's own location (system value 3) is empty in both programs.
+    const QString own = LIB_SQLQuote(ownLocation);
     return {
         u"SELECT rule_no, rule_name, time_unit, norm_term, limt_lend_qty, max_lend_qty, "
         u"perg_ysno, renew_ysno, max_renew_times, renew_bef_exp_days, fst_renew_days, "
@@ -101,41 +102,41 @@ QStringList codeTableStatements()
         u"max_excd_times, fst_notice, snd_notice, thd_notice, unfine_ext_days, fst_fine_days, "
         u"fst_fine_price, other_fine_price, tech_fee, serv_fee, fst_notice_no, snd_notice_no, "
         u"thd_notice_no, preg_notice_no, keep_book_qty, renew_calc_flag, rule_flag, reg_day, "
-        u"upt_day, resp_wkr FROM circ_rule ORDER BY rule_no"_s,
-        u"SELECT no, rule_no, loca_code_c, circ_type_code_c, redr_type_code_c FROM rule_comp "
-        u"ORDER BY no DESC"_s,
+        u"upt_day, resp_wkr "
+        u"FROM circ_rule ORDER BY rule_no"_s,
+        u"SELECT no, rule_no, loca_code_c, circ_type_code_c, redr_type_code_c "
+        u"FROM rule_comp ORDER BY no DESC"_s,
         location,
         u"SELECT stat_type_name, stat_type_code FROM stat_type_code"_s,
         location,
-        u"SELECT circ_type_code, circ_type_name, remark FROM circ_type_code WHERE "
-        u"code_use_flag = "_s +
-            used,
-        u"SELECT cls_id, circ_type_code, class FROM circ_type_sort ORDER BY cls_id, "
-        u"circ_type_code"_s,
-        u"SELECT cls_id, cls_name FROM classifica_code WHERE code_use_flag = "_s + used,
-        u"SELECT doc_type_code, doc_type_name FROM doc_type_code WHERE code_use_flag = "_s + used,
-        u"SELECT carrier_code, carrier_name FROM carrier_code WHERE code_use_flag = "_s + used,
-        u"SELECT get_mode_code, get_mode_name FROM get_mode_code WHERE code_use_flag = "_s + used,
-        u"SELECT lang_code, lang_name FROM language_code WHERE code_use_flag = "_s + used,
-        u"SELECT country_code, country_name FROM country_code WHERE code_use_flag = "_s + used,
+        u"SELECT circ_type_code, circ_type_name, remark "
+        u"FROM circ_type_code WHERE code_use_flag = '1'"_s,
+        u"SELECT cls_id, circ_type_code, class "
+        u"FROM circ_type_sort ORDER BY cls_id, circ_type_code"_s,
+        u"SELECT cls_id, cls_name FROM classifica_code WHERE code_use_flag = '1'"_s,
+        u"SELECT doc_type_code, doc_type_name FROM doc_type_code WHERE code_use_flag = '1'"_s,
+        u"SELECT carrier_code, carrier_name FROM carrier_code WHERE code_use_flag = '1'"_s,
+        u"SELECT get_mode_code, get_mode_name FROM get_mode_code WHERE code_use_flag = '1'"_s,
+        u"SELECT lang_code, lang_name FROM language_code WHERE code_use_flag = '1'"_s,
+        u"SELECT country_code, country_name FROM country_code WHERE code_use_flag = '1'"_s,
         u"SELECT redr_type_code, redr_type_name, chk_validity_period, max_lend_qty, "
-        u"max_debt_amt, max_preg_qty, max_preg_days FROM reader_type WHERE code_use_flag = "_s +
-            used,
-        u"SELECT lend_grd, remark FROM lend_grd WHERE code_use_flag = "_s + used,
-        u"SELECT volt_code, volt_name FROM violate_code WHERE code_use_flag = "_s + used,
+        u"max_debt_amt, max_preg_qty, max_preg_days "
+        u"FROM reader_type WHERE code_use_flag = '1'"_s,
+        u"SELECT lend_grd, remark FROM lend_grd WHERE code_use_flag = '1'"_s,
+        u"SELECT volt_code, volt_name FROM violate_code WHERE code_use_flag = '1'"_s,
         u"SELECT wkr_no, wkr_name FROM lib_worker"_s,
-        u"SELECT close_bgn_day, close_end_day, ext_days FROM CLOSE_DAY WHERE location = "_s +
-            u"%1"_s,
-        u"SELECT morn_open_time, week FROM open_time WHERE location = %1 ORDER BY week"_s,
+        u"SELECT close_bgn_day, close_end_day, ext_days FROM CLOSE_DAY WHERE location = "_s + own,
+        u"SELECT morn_open_time, week FROM open_time WHERE location = "_s + own +
+            u" ORDER BY week"_s,
     };
 }
 
 qint16 LIB_LoadCodeTables(LibContext &lib)
 {
-    const QString ownLocation = LIB_SQLQuote(LIB_GetSysInfo(lib, 3));
-    const QStringList statements = codeTableStatements();
+    const QStringList statements =
+        codeTableStatements(LIB_GetSysInfo(lib, SysInfo::OwnLocation).toString());
     for (qsizetype i = 0; i < statements.size(); ++i) {
-        lib.gSQL = statements[i].contains(u"%1"_s) ? statements[i].arg(ownLocation) : statements[i];
+        lib.gSQL = statements[i];
         if (LIB_DB_Select(lib, lib.gSQL, lib.gCodeTables[i]) < 0)
             return -1;
     }
@@ -144,7 +145,7 @@ qint16 LIB_LoadCodeTables(LibContext &lib)
 
 QVariant GetSysPara(const LibContext &lib, qint16 k)
 {
-    if (k < 1 || k > 30)
+    if (k < SysPara::LibraryName || k > SysPara::Last)
         return {};
     const int row = positionOf(k) - 1;
     if (row >= lib.gSysParaTable.recordCount())

@@ -23,5 +23,6 @@ QVariant GetSysPara(const LibContext &lib, qint16 k);
 // The name of a location code in the location list; the code itself when no row has it.
 QString LocationName(const LibContext &lib, const QString &code);
 
-// The statements of the code tables, in loading order.
-QStringList codeTableStatements();
+// The statements of the code tables, in loading order; the closing days and opening times are
+// those of the library's own location (system value 3, empty in both programs).
+QStringList codeTableStatements(const QString &ownLocation);

@@ -4,9 +4,9 @@
 #include <QString>
 #include <QVariant>
 
-// Type codes of a select result's fields, as the library's database client has always
-// reported them; callers rely on 3, 4, 7 and 10. Other kinds (dates, long and raw columns)
-// carry other codes and their values are left empty.
+// Type codes of a select result's fields, the numbers of the library's database client, kept
+// because callers compare with them: they rely on 3, 4, 7 and 10. Other kinds (dates, long
+// and raw columns) carry other codes and their values are left empty.
 enum FieldTypeCode : int
 {
     FieldInteger = 3,

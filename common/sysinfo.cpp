@@ -11,7 +11,7 @@ QString fetchServerDateTime(LibContext &lib)
     return lib.gServerDateTime;
 }
 
-// Directory-table entry of each kind from 10 to 20.
+// Directory-table entry of each directory kind.
 constexpr int DirectoryOfKind[] = {0, 1, 2, 5, 3, 4, 6, 7, 8, 9, 10};
 
 } // namespace
@@ -19,20 +19,20 @@ constexpr int DirectoryOfKind[] = {0, 1, 2, 5, 3, 4, 6, 7, 8, 9, 10};
 QVariant LIB_GetSysInfo(LibContext &lib, qint16 kind)
 {
     switch (kind) {
-    case 0:
+    case SysInfo::ServerDateTime:
         return fetchServerDateTime(lib);
-    case 1:
+    case SysInfo::ServerDate:
         return fetchServerDateTime(lib).left(10);
-    case 2:
+    case SysInfo::ServerTime:
         return fetchServerDateTime(lib).right(8);
-    case 7:
+    case SysInfo::ServerYear:
         return fetchServerDateTime(lib).left(4);
-    case 8:
+    case SysInfo::AlwaysTrue:
         return true;
     default:
         break;
     }
-    if (kind >= 10 && kind <= 20)
-        return lib.gDirs[DirectoryOfKind[kind - 10]];
+    if (kind >= SysInfo::FirstDirectory && kind <= SysInfo::LastDirectory)
+        return lib.gDirs[DirectoryOfKind[kind - SysInfo::FirstDirectory]];
     return u""_s;
 }

@@ -16,11 +16,11 @@ namespace {
 void checkPayload(const QString &payload)
 {
     const std::optional<QStringList> fields = splitPayload(payload);
-    check(fields.has_value() == (payload.endsWith(Framing::Gs) && payload.count(Framing::Gs) == 1));
+    check(fields.has_value() == (payload.endsWith(Framing::GS) && payload.count(Framing::GS) == 1));
     if (!fields)
         return;
-    check(fields->size() == payload.count(Framing::Us) + 1);
-    check(joinFields(*fields) + Framing::Gs == payload);
+    check(fields->size() == payload.count(Framing::US) + 1);
+    check(joinFields(*fields) + Framing::GS == payload);
 }
 
 } // namespace

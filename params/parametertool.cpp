@@ -1,9 +1,11 @@
 #include "parametertool.h"
 
 #include "cardparams.h"
+#include "centre/centreparams.h"
 #include "common/database.h"
 #include "common/errorreport.h"
 #include "common/referencedata.h"
+#include "common/sysparams.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -18,14 +20,16 @@ ParameterTool::ParameterTool(LibContext &lib) : m_lib(lib) {}
 
 ParameterRows ParameterTool::rows() const
 {
-    return {centreAddress(GetSysPara(m_lib, 26)), GetSysPara(m_lib, 27).toString(),
-            GetSysPara(m_lib, 28).toString(), readerTypeShown(GetSysPara(m_lib, 29)),
-            lendWhenDownShown(GetSysPara(m_lib, 30))};
+    return {centreAddress(GetSysPara(m_lib, SysPara::CentreAddress)),
+            GetSysPara(m_lib, SysPara::CardId).toString(),
+            GetSysPara(m_lib, SysPara::LocalId).toString(),
+            readerTypeShown(GetSysPara(m_lib, SysPara::CardReaderType)),
+            lendWhenDownShown(GetSysPara(m_lib, SysPara::LendWhenDown))};
 }
 
 bool ParameterTool::parametersShifted() const
 {
-    return ::parametersShifted(GetSysPara(m_lib, 25));
+    return ::parametersShifted(GetSysPara(m_lib, SysPara::WirelessPurchase));
 }
 
 bool ParameterTool::errorTableExists()

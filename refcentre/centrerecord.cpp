@@ -4,19 +4,19 @@
 
 std::optional<QStringList> splitPayload(const QString &payload)
 {
-    if (!payload.endsWith(Framing::Gs) || payload.count(Framing::Gs) != 1)
+    if (!payload.endsWith(Framing::GS) || payload.count(Framing::GS) != 1)
         return std::nullopt;
     return splitFields(payload.chopped(1));
 }
 
 QString joinFields(const QStringList &fields)
 {
-    return fields.join(Framing::Us);
+    return fields.join(Framing::US);
 }
 
 QStringList splitFields(const QString &record)
 {
-    return record.split(Framing::Us);
+    return record.split(Framing::US);
 }
 
 QString lookupRecord(const QString &count, const QString &second, const QList<QStringList> &entries)
@@ -26,11 +26,11 @@ QString lookupRecord(const QString &count, const QString &second, const QList<QS
         joinedEntries.append(joinFields(entry));
     QString record = joinFields({count, second});
     if (!joinedEntries.isEmpty())
-        record += Framing::Us + joinedEntries.join(Framing::Rs);
+        record += Framing::US + joinedEntries.join(Framing::RS);
     return record;
 }
 
 QByteArray replyBody(const QString &record)
 {
-    return toGbk(QString(record + Framing::Gs));
+    return toGbk(QString(record + Framing::GS));
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/framing.h"
+
 #include <QByteArray>
 #include <QChar>
 #include <QList>
@@ -7,14 +9,6 @@
 #include <QStringList>
 
 #include <optional>
-
-// The centre's record framing, shared by requests and replies: fields are separated by US,
-// the entries of a list reply by RS, and a record ends with GS.
-namespace Framing {
-inline constexpr QChar Us{0x1F};
-inline constexpr QChar Rs{0x1E};
-inline constexpr QChar Gs{0x1D};
-} // namespace Framing
 
 // The fields of a request payload, which must end with its only GS; nothing otherwise.
 std::optional<QStringList> splitPayload(const QString &payload);

@@ -105,8 +105,8 @@ void setOversizedRecord(Response &response, qint64 bytes, const std::atomic<bool
                     chunk[position - offset] = char(c.unicode());
             };
             place(0, u'1');
-            place(1, Framing::Us);
-            place(total - 1, Framing::Gs);
+            place(1, Framing::US);
+            place(total - 1, Framing::GS);
             return sink.write(chunk.data(), chunk.size());
         });
 }
@@ -359,7 +359,7 @@ void CentreServer::applyFault(const Fault &fault, Script script, const QStringLi
     case Fault::Kind::HugeCount: {
         CentreReply reply = m_service.answer(script, fields);
         if (reply.httpStatus == 200) {
-            const qsizetype firstUs = reply.record.indexOf(Framing::Us);
+            const qsizetype firstUs = reply.record.indexOf(Framing::US);
             reply.record = QString::number(fault.claimedCount) + reply.record.mid(firstUs);
         }
         setRecord(response, reply);

@@ -2,6 +2,7 @@
 
 #include "centre/transferchannel.h"
 #include "common/referencedata.h"
+#include "common/sysparams.h"
 #include "parametersummary.h"
 #include "sync/runworker.h"
 #include "trayicon.h"
@@ -67,7 +68,8 @@ void frmMarcData::Form_Load()
 {
     m_ui.imgOn->setPixmap(windowIcon().pixmap(32, 32));
     m_params = loadCentreParams(m_lib);
-    m_ui.lblParam->setText(parameterSummary(m_params, GetSysPara(m_lib, 1).toString()));
+    m_ui.lblParam->setText(
+        parameterSummary(m_params, GetSysPara(m_lib, SysPara::LibraryName).toString()));
     m_settings = SavedSettings::load(m_store);
     showSettings(m_settings, settingsControls());
     m_trigger.setTime(m_settings.GAutoTime);

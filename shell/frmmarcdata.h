@@ -1,10 +1,10 @@
 #pragma once
 
+#include "centre/centreparams.h"
 #include "common/libcontext.h"
 #include "dailytrigger.h"
 #include "marc/marccontext.h"
 #include "marcdatalayout.h"
-#include "params/cardparams.h"
 #include "settingsbinding.h"
 #include "sync/runinterfaces.h"
 #include "sync/savedsettings.h"

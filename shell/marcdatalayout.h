@@ -14,8 +14,9 @@
 
 namespace cardsync {
 
-// The visible controls of the cardsync main window, named as the window has always named them
-// (lblInfo and Label1 are control arrays: their object names end in "_" and the index).
+// The visible controls of the cardsync main window under the window's own control names, which
+// are also their object names so that tests find them (lblInfo and Label1 are control arrays:
+// their object names end in "_" and the index).
 struct MarcDataControls
 {
     QCheckBox *chkOut;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "params/cardparams.h"
+#include "centre/centreparams.h"
 
 #include <QString>
 

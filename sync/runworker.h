@@ -1,9 +1,9 @@
 #pragma once
 
+#include "centre/centreparams.h"
 #include "centre/transferchannel.h"
 #include "common/libcontext.h"
 #include "marc/marccontext.h"
-#include "params/cardparams.h"
 #include "syncrun.h"
 
 #include <QObject>

@@ -10,9 +10,9 @@
 #include "common/gbk.h"
 #include "common/logfile.h"
 #include "common/messages.h"
-#include "common/sqlhelpers.h"
 #include "common/sysinfo.h"
 #include "runlock.h"
+#include "runstatements.h"
 
 #include <QDate>
 #include <QHash>
@@ -188,46 +188,23 @@ QString normalisedLastSync(const QString &text)
     return QDate::fromString(formatted, u"yyyy-MM-dd"_s).isValid() ? formatted : QString();
 }
 
-// The universal-card readers the run may look at, before any date window.
-QString SyncRun::baseReaderSelect() const
+ReaderSelection SyncRun::readerSelection() const
 {
-    QString sql = u" select cert_id from reader a "_s + u" where a.redr_type_code = "_s +
-                  LIB_SQLQuote(readerTypeCode(m_params.gCardReaderType));
-    if (!m_settings.includeCancelled)
-        sql += u" and a.redr_flag = '1' "_s;
-    if (m_settings.library.isEmpty())
-        sql += u" and a.code02 not like "_s + LIB_SQLQuote(QString(u"%-"_s + m_params.gLocalId));
-    else
-        sql += u" and a.code02 like "_s + LIB_SQLQuote(QString(u"%-"_s + m_settings.library));
-    if (!m_settings.singleReader.isEmpty())
-        sql += u" and a.cert_id = "_s + LIB_SQLQuote(m_settings.singleReader);
-    return sql;
-}
-
-QString SyncRun::readerSelect() const
-{
-    QString sql = baseReaderSelect();
-    if (!m_settings.singleReader.isEmpty())
-        return sql;
-    const QString since = normalisedLastSync(m_settings.lastSync);
-    if (!since.isEmpty()) {
-        // Loan activity since the date: a loan or return in the history, or a loan made since
-        // and still open (new loans appear in lend_lst before any history exists).
-        sql += u" and (exists( select 'a' from lend_hist b "_s +
-               u"  where a.cert_id=b.cert_id_f "_s + u"  and (substr(b.lend_date,1,10)>="_s +
-               LIB_SQLQuote(since) + u" or substr(b.ret_date,1,10)>="_s + LIB_SQLQuote(since) +
-               u"))"_s + u" or exists( select 'a' from lend_lst c "_s +
-               u"  where a.cert_id=c.cert_id "_s + u"  and substr(c.lend_date,1,10)>="_s +
-               LIB_SQLQuote(since) + u"))"_s;
-    }
-    return sql;
+    ReaderSelection selection;
+    selection.cardReaderType = m_params.gCardReaderType;
+    selection.localId = m_params.gLocalId;
+    selection.library = m_settings.library;
+    selection.includeCancelled = m_settings.includeCancelled;
+    selection.singleReader = m_settings.singleReader;
+    selection.since = normalisedLastSync(m_settings.lastSync);
+    return selection;
 }
 
 bool SyncRun::selectReaders(RunOutcome &outcome)
 {
     LIB_DB_Close(m_lib);
     LIB_DB_Connect(m_lib);
-    m_lib.gSQL = readerSelect();
+    m_lib.gSQL = readerSelect(readerSelection());
     SelectResult readers;
     m_lib.gRet = LIB_DB_Select(m_lib, m_lib.gSQL, readers);
     if (m_lib.gRet < 0) {
@@ -262,7 +239,7 @@ void SyncRun::addRetryReaders()
         if (selected.contains(card))
             continue;
         SelectResult one;
-        m_lib.gSQL = baseReaderSelect() + u" and a.cert_id = "_s + LIB_SQLQuote(card);
+        m_lib.gSQL = retryReaderSelect(readerSelection(), card);
         if (LIB_DB_Select(m_lib, m_lib.gSQL, one) < 0) {
             m_lib.gErr.clear();
             continue;
@@ -277,14 +254,15 @@ void SyncRun::addRetryReaders()
 
 void SyncRun::openLogs(RunOutcome &outcome)
 {
-    m_startDateTime = LIB_GetSysInfo(m_lib, 0).toString();
+    m_startDateTime = LIB_GetSysInfo(m_lib, SysInfo::ServerDateTime).toString();
     m_startDate = m_startDateTime.left(10);
     if (!m_settings.dryRun) {
         m_logs.open(LIB_ProgramDir(m_lib), m_startDate);
         outcome.generalLog = m_logs.generalPath();
         outcome.detailLog = m_logs.detailPath();
     }
-    const QString begin = LIB_GetSysInfo(m_lib, 0).toString() + u"  ==========Begin"_s;
+    const QString begin =
+        LIB_GetSysInfo(m_lib, SysInfo::ServerDateTime).toString() + u"  ==========Begin"_s;
     m_logs.writeGeneral(begin);
     m_logs.writeDetail(begin);
     for (const QString &note : std::as_const(m_notes))
@@ -358,11 +336,7 @@ bool SyncRun::syncCurrentLoans(Reader &reader)
     const CentreLoanTable centre =
         splitCentreReply(reply, 15, m_params.gLocalId, [this] { yield(); });
 
-    m_lib.gSQL = u" select a.prop_no,a.cert_id,"_s + LIB_SQLQuote(m_params.gLocalId) +
-                 u"       ,a.location_f,b.marc_rec_no,'','','',b.year,"_s +
-                 u"        a.resp_wkr,a.lend_date,a.norm_ret_date,'',0,b.call_no "_s +
-                 u" from lend_lst a,item b "_s + u" where a.prop_no = b.prop_no "_s +
-                 u" and a.cert_id = "_s + LIB_SQLQuote(reader.card);
+    m_lib.gSQL = currentLoansSelect(reader.card, m_params.gLocalId);
     SelectResult local;
     m_lib.gRet = selectLocal(local);
     if (m_lib.gRet < 0) {
@@ -440,12 +414,7 @@ bool SyncRun::syncHistory(Reader &reader)
     const CentreLoanTable centre =
         splitCentreReply(reply, 14, m_params.gLocalId, [this] { yield(); });
 
-    m_lib.gSQL = u" select a.prop_no_f,a.cert_id_f,"_s + LIB_SQLQuote(m_params.gLocalId) + u","_s +
-                 u"        a.location_f,b.marc_rec_no,'',"_s + u"        '','',b.year,"_s +
-                 u"        b.call_no,a.resp_wkr,a.lend_date,"_s +
-                 u"        a.ret_wkr,a.ret_date,a.excd_days "_s + u" from lend_hist a,item b "_s +
-                 u" where a.prop_no_f = b.prop_no "_s + u" and a.cert_id_f = "_s +
-                 LIB_SQLQuote(reader.card) + u" and a.ret_date is not null "_s;
+    m_lib.gSQL = loanHistorySelect(reader.card, m_params.gLocalId);
     SelectResult local;
     m_lib.gRet = selectLocal(local);
     if (m_lib.gRet < 0) {
@@ -574,7 +543,8 @@ void SyncRun::finish(RunOutcome &outcome)
             m_logs.writeGeneral(u"重试名单读者数："_s + QString::number(outcome.retryListSize));
     }
 
-    const QString end = LIB_GetSysInfo(m_lib, 0).toString() + u"  ==========End"_s;
+    const QString end =
+        LIB_GetSysInfo(m_lib, SysInfo::ServerDateTime).toString() + u"  ==========End"_s;
     m_logs.writeGeneral(end);
     m_logs.writeDetail(end);
     m_logs.close();

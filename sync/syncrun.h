@@ -5,6 +5,7 @@
 #include "retrylist.h"
 #include "runinterfaces.h"
 #include "runlogs.h"
+#include "runstatements.h"
 
 #include <QSet>
 #include <QString>
@@ -110,8 +111,7 @@ private:
     void finish(RunOutcome &outcome);
     bool moveLastSync(const RunOutcome &outcome);
 
-    QString baseReaderSelect() const;
-    QString readerSelect() const;
+    ReaderSelection readerSelection() const;
     qint16 selectLocal(SelectResult &rows);
     bool reopenSession();
     template <typename Result, typename Call>

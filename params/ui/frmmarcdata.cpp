@@ -44,12 +44,13 @@ void frmMarcData::buildControls()
     rows->setHorizontalSpacing(8);
     rows->setVerticalSpacing(10);
     for (int i = 0; i < ParameterRowCount; ++i) {
+        // Control arrays are named "array_index" in both windows.
         m_lblInfo[i] = new QLabel(parameterCaptions()[i]);
-        m_lblInfo[i]->setObjectName(u"lblInfo%1"_s.arg(i));
+        m_lblInfo[i]->setObjectName(u"lblInfo_%1"_s.arg(i));
         m_lblInfo[i]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         // The boxes only display; nothing reads them back.
         m_txtInfo[i] = new QLineEdit;
-        m_txtInfo[i]->setObjectName(u"txtInfo%1"_s.arg(i));
+        m_txtInfo[i]->setObjectName(u"txtInfo_%1"_s.arg(i));
         m_txtInfo[i]->setReadOnly(true);
         m_txtInfo[i]->setMinimumWidth(300);
         m_lblInfo[i]->setBuddy(m_txtInfo[i]);

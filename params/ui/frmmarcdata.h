@@ -1,7 +1,7 @@
 #pragma once
 
 #include "common/libcontext.h"
-#include "params/centrecheck/centrecheck.h"
+#include "params/centrecheck.h"
 #include "params/parametertool.h"
 
 #include <QWidget>

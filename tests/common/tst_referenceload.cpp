@@ -61,7 +61,7 @@ void TestReferenceLoad::loads()
     QCOMPARE(fixture.database().execute(u"DROP TABLE language_code"_s), u""_s);
     lib.gCodeTables = {};
     QCOMPARE(LIB_LoadCodeTables(lib), qint16(-1));
-    QCOMPARE(lib.gSQL, codeTableStatements()[11]);
+    QCOMPARE(lib.gSQL, codeTableStatements(u""_s)[11]);
     QCOMPARE(lib.gErr.ErrCode, 1003);
     QVERIFY(lib.gCodeTables[10].fieldCount() > 0);
     QCOMPARE(lib.gCodeTables[12].fieldCount(), 0);

@@ -1,8 +1,11 @@
+#include "centre/registration.h"
 #include "common/gbk.h"
+#include "common/referencedata.h"
 #include "db/demodata.h"
 #include "db/marcpieces.h"
 #include "db/schema.h"
 #include "libraryfixture.h"
+#include "sync/runstatements.h"
 
 #include <QFile>
 #include <QProcess>
@@ -19,90 +22,18 @@ namespace {
 
 const QChar GroupSeparator(29);
 
-// The circulation code tables as the programs load them at start-up (the location both
-// closing-day and opening-time selects ask for is '').
-const QStringList CodeTableSelects{
-    u"SELECT rule_no, rule_name, time_unit, norm_term, limt_lend_qty, max_lend_qty, perg_ysno, "
-    u"renew_ysno, max_renew_times, renew_bef_exp_days, fst_renew_days, add_renew_days, "
-    u"preg_keep_days, min_use_days, use_bef_exp_days, use_aft_asback_days, max_excd_times, "
-    u"fst_notice, snd_notice, thd_notice, unfine_ext_days, fst_fine_days, fst_fine_price, "
-    u"other_fine_price, tech_fee, serv_fee, fst_notice_no, snd_notice_no, thd_notice_no, "
-    u"preg_notice_no, keep_book_qty, renew_calc_flag, rule_flag, reg_day, upt_day, resp_wkr "
-    u"FROM circ_rule ORDER BY rule_no"_s,
-    u"SELECT no, rule_no, loca_code_c, circ_type_code_c, redr_type_code_c FROM rule_comp "
-    u"ORDER BY no DESC"_s,
-    u"SELECT location_lst.location, location_lst.location_name, location_lst.location_property, "
-    u"location_lst.short_loca_name FROM location_lst"_s,
-    u"SELECT stat_type_name, stat_type_code FROM stat_type_code"_s,
-    u"SELECT location_lst.location, location_lst.location_name, location_lst.location_property, "
-    u"location_lst.short_loca_name FROM location_lst"_s,
-    u"SELECT circ_type_code, circ_type_name, remark FROM circ_type_code WHERE code_use_flag = '1'"_s,
-    u"SELECT cls_id, circ_type_code, class FROM circ_type_sort ORDER BY cls_id, circ_type_code"_s,
-    u"SELECT cls_id, cls_name FROM classifica_code WHERE code_use_flag = '1'"_s,
-    u"SELECT doc_type_code, doc_type_name FROM doc_type_code WHERE code_use_flag = '1'"_s,
-    u"SELECT carrier_code, carrier_name FROM carrier_code WHERE code_use_flag = '1'"_s,
-    u"SELECT get_mode_code, get_mode_name FROM get_mode_code WHERE code_use_flag = '1'"_s,
-    u"SELECT lang_code, lang_name FROM language_code WHERE code_use_flag = '1'"_s,
-    u"SELECT country_code, country_name FROM country_code WHERE code_use_flag = '1'"_s,
-    u"SELECT redr_type_code, redr_type_name, chk_validity_period, max_lend_qty, max_debt_amt, "
-    u"max_preg_qty, max_preg_days FROM reader_type WHERE code_use_flag = '1'"_s,
-    u"SELECT lend_grd, remark FROM lend_grd WHERE code_use_flag = '1'"_s,
-    u"SELECT volt_code, volt_name FROM violate_code WHERE code_use_flag = '1'"_s,
-    u"SELECT wkr_no, wkr_name FROM lib_worker"_s,
-    u"SELECT close_bgn_day, close_end_day, ext_days FROM CLOSE_DAY WHERE location = ''"_s,
-    u"SELECT morn_open_time, week FROM open_time WHERE location = '' ORDER BY week"_s};
-
 QString quoted(const QString &text)
 {
     return u'\'' + QString(text).replace(u"'"_s, u"''"_s) + u'\'';
 }
 
-// The reader selection of a synchronisation run, built from the same pieces.
-QString readerSelect(const QString &typeCode, bool includeCancelled, const QString &localId,
-                     const QString &library = {}, const QString &since = {})
+// The readers of the demo's universal-card type (5) that a run selects, without a date window.
+ReaderSelection cardReaders(const QString &localId)
 {
-    QString sql =
-        u" select cert_id from reader a "_s + u" where a.redr_type_code = "_s + quoted(typeCode);
-    if (!includeCancelled)
-        sql += u" and a.redr_flag = '1' "_s;
-    sql += library.isEmpty() ? u" and a.code02 not like "_s + quoted(u"%-"_s + localId)
-                             : u" and a.code02 like "_s + quoted(u"%-"_s + library);
-    if (!since.isEmpty())
-        sql += u" and exists( select 'a' from lend_hist b "_s +
-               u"  where a.cert_id=b.cert_id_f "_s + u"  and (substr(b.lend_date,1,10)>="_s +
-               quoted(since) + u" or substr(b.ret_date,1,10)>="_s + quoted(since) + u"))"_s;
-    return sql;
-}
-
-QString currentLoansSelect(const QString &certId, const QString &localId)
-{
-    return u" select a.prop_no,a.cert_id,"_s + quoted(localId) +
-           u"       ,a.location_f,b.marc_rec_no,'','','',b.year,"_s +
-           u"        a.resp_wkr,a.lend_date,a.norm_ret_date,'',0,b.call_no "_s +
-           u" from lend_lst a,item b "_s + u" where a.prop_no = b.prop_no "_s +
-           u" and a.cert_id = "_s + quoted(certId);
-}
-
-QString loanHistorySelect(const QString &certId, const QString &localId)
-{
-    return u" select a.prop_no_f,a.cert_id_f,"_s + quoted(localId) + u","_s +
-           u"        a.location_f,b.marc_rec_no,'',"_s + u"        '','',b.year,"_s +
-           u"        b.call_no,a.resp_wkr,a.lend_date,"_s +
-           u"        a.ret_wkr,a.ret_date,a.excd_days "_s + u" from lend_hist a,item b "_s +
-           u" where a.prop_no_f = b.prop_no "_s + u" and a.cert_id_f = "_s + quoted(certId) +
-           u" and a.ret_date is not null "_s;
-}
-
-QString registrationSelect(const QString &certId)
-{
-    return u" select a.cert_id,"_s + quoted(certId.left(8)) + u","_s +
-           u"        a.name,a.sex,a.birthday,a.dept,"_s +
-           u"        a.occupation,a.duty,a.education,a.address,"_s +
-           u"        a.tele,a.postcode,a.email,'',"_s + u"        '','',a.cert_id,a.remark,"_s +
-           u"        a.redr_reg_day,a.redr_del_day,a.deposit,a.redr_flag,"_s +
-           u"        b.redr_cert_id,b.bgn_date,b.end_date,b.cert_flag,"_s + u"        '' "_s +
-           u" from reader a,reader_cert b "_s + u" where a.cert_id=b.cert_id "_s +
-           u" and a.cert_id="_s + quoted(certId);
+    ReaderSelection selection;
+    selection.cardReaderType = 5;
+    selection.localId = localId;
+    return selection;
 }
 
 QString wideRecordSelect(const QString &recordNo)
@@ -254,12 +185,15 @@ void TestDemoData::answersTheStartupSelects()
     QCOMPARE(value(28), u"03"_s);
     QCOMPARE(value(29), u"1"_s);
 
-    for (qsizetype i = 0; i < CodeTableSelects.size(); ++i) {
-        const QList<QStringList> rows = selectRows(db, CodeTableSelects[i], &error);
+    // The code tables as the programs load them (the library's own location is empty).
+    const QStringList codeTables = codeTableStatements(u""_s);
+    QCOMPARE(codeTables.size(), 19);
+    for (qsizetype i = 0; i < codeTables.size(); ++i) {
+        const QList<QStringList> rows = selectRows(db, codeTables[i], &error);
         QVERIFY2(error.isEmpty(), qPrintable(error));
-        QVERIFY2(i >= 17 || !rows.isEmpty(), qPrintable(CodeTableSelects[i]));
+        QVERIFY2(i >= 17 || !rows.isEmpty(), qPrintable(codeTables[i]));
     }
-    const QList<QStringList> readerTypes = selectRows(db, CodeTableSelects[13], &error);
+    const QList<QStringList> readerTypes = selectRows(db, codeTables[13], &error);
     QVERIFY(std::any_of(readerTypes.cbegin(), readerTypes.cend(),
                         [](const QStringList &row) { return row[0] == u"03"_s; }));
 
@@ -324,29 +258,43 @@ void TestDemoData::readerSelectionMatchesTheSummary()
              summary.cardReaders);
     QVERIFY(summary.cardReaders > 150 && summary.cardReaders < 210);
 
-    const int selected = count(readerSelect(u"05"_s, false, localId));
+    const ReaderSelection valid = cardReaders(localId);
+    const int selected = count(readerSelect(valid));
     QVERIFY2(error.isEmpty(), qPrintable(error));
     QCOMPARE(selected, summary.validCardReaders);
     QVERIFY(selected > 0 && selected < summary.cardReaders);
 
-    const int withCancelled = count(readerSelect(u"05"_s, true, localId));
-    QVERIFY(withCancelled > selected && withCancelled < summary.cardReaders);
+    ReaderSelection withCancelled = valid;
+    withCancelled.includeCancelled = true;
+    const int all = count(readerSelect(withCancelled));
+    QVERIFY(all > selected && all < summary.cardReaders);
 
-    const QList<QStringList> otherLibrary =
-        selectRows(db,
-                   u"SELECT code02 FROM reader a WHERE a.cert_id IN ("_s +
-                       readerSelect(u"05"_s, false, localId, u"44010002"_s) + u")"_s,
-                   &error);
-    QVERIFY(!otherLibrary.isEmpty() && otherLibrary.size() < selected);
-    for (const QStringList &row : otherLibrary)
+    ReaderSelection otherLibrary = valid;
+    otherLibrary.library = u"44010002"_s;
+    const QList<QStringList> otherCodes = selectRows(
+        db,
+        u"SELECT code02 FROM reader a WHERE a.cert_id IN ("_s + readerSelect(otherLibrary) + u")"_s,
+        &error);
+    QVERIFY(!otherCodes.isEmpty() && otherCodes.size() < selected);
+    for (const QStringList &row : otherCodes)
         QCOMPARE(row[0], u"SYS-44010002"_s);
 
-    const QString since = options.baseDate.addDays(-60).toString(u"yyyy-MM-dd"_s);
-    const int recent = count(readerSelect(u"05"_s, false, localId, {}, since));
+    ReaderSelection recent = valid;
+    recent.since = options.baseDate.addDays(-60).toString(u"yyyy-MM-dd"_s);
+    const int active = count(readerSelect(recent));
     QVERIFY2(error.isEmpty(), qPrintable(error));
-    QVERIFY(recent > 0 && recent < selected);
+    QVERIFY(active > 0 && active < selected);
+    // A loan made since the date and still open selects its reader, history or not.
+    const QString openSince = u" and a.cert_id in (select cert_id from lend_lst "
+                              u"where substr(lend_date,1,10)>="_s +
+                              quoted(recent.since) + u")"_s;
+    const int withOpenLoans = count(baseReaderSelect(valid) + openSince);
+    QVERIFY(withOpenLoans > 0);
+    QCOMPARE(count(readerSelect(recent) + openSince), withOpenLoans);
 
-    QCOMPARE(count(readerSelect(u"-01"_s, false, localId)), 0);
+    ReaderSelection noType = valid;
+    noType.cardReaderType = -1;
+    QCOMPARE(count(readerSelect(noType)), 0);
 }
 
 void TestDemoData::loansAnswerTheRunsSelects_data()

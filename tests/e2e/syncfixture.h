@@ -1,11 +1,11 @@
 #pragma once
 
+#include "centre/centreparams.h"
 #include "centreprocess.h"
 #include "common/libcontext.h"
 #include "db/demodata.h"
 #include "fixedclock.h"
 #include "marc/marccontext.h"
-#include "params/cardparams.h"
 #include "recordingpresenter.h"
 #include "sync/syncrun.h"
 #include "testdatabase.h"

@@ -1,3 +1,4 @@
+#include "centre/centreparams.h"
 #include "common/referencedata.h"
 #include "fixedclock.h"
 #include "params/cardparams.h"

@@ -1,6 +1,6 @@
 #include "centreprocess.h"
 #include "centreverdicts.h"
-#include "params/centrecheck/centrecheck.h"
+#include "params/centrecheck.h"
 #include "setuplibrary.h"
 
 #include <QTest>

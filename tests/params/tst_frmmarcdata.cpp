@@ -47,7 +47,7 @@ public:
     {
         QStringList values;
         for (int i = 0; i < ParameterRowCount; ++i)
-            values.append(form.findChild<QLineEdit *>(u"txtInfo%1"_s.arg(i))->text());
+            values.append(form.findChild<QLineEdit *>(u"txtInfo_%1"_s.arg(i))->text());
         return values;
     }
     QString check() { return form.findChild<QLabel *>(u"lblCheck"_s)->text(); }
@@ -143,11 +143,11 @@ void TestFrmMarcData::controls()
     const QStringList captions{u"中心服务器地址："_s, u"通用证标识："_s, u"本地标识："_s,
                                u"通用证读者类型："_s, u"网络不通是否外借："_s};
     for (int i = 0; i < ParameterRowCount; ++i) {
-        const auto *label = window.form.findChild<QLabel *>(u"lblInfo%1"_s.arg(i));
+        const auto *label = window.form.findChild<QLabel *>(u"lblInfo_%1"_s.arg(i));
         QVERIFY(label);
         QCOMPARE(label->text(), captions[i]);
         QVERIFY(label->alignment() & Qt::AlignRight);
-        QVERIFY(window.form.findChild<QLineEdit *>(u"txtInfo%1"_s.arg(i))->isReadOnly());
+        QVERIFY(window.form.findChild<QLineEdit *>(u"txtInfo_%1"_s.arg(i))->isReadOnly());
     }
     QCOMPARE(window.button(u"cmdReRead"_s)->text(), u"重读参数"_s);
     QCOMPARE(window.button(u"cmdUpdate"_s)->text(), u"更新参数"_s);
@@ -162,8 +162,8 @@ void TestFrmMarcData::controls()
         return window.form.findChild<QWidget *>(name)->mapTo(&window.form, QPoint()).y();
     };
     for (int i = 1; i < ParameterRowCount; ++i)
-        QVERIFY(top(u"txtInfo%1"_s.arg(i - 1)) < top(u"txtInfo%1"_s.arg(i)));
-    QVERIFY(top(u"txtInfo4"_s) < top(u"cmdReRead"_s));
+        QVERIFY(top(u"txtInfo_%1"_s.arg(i - 1)) < top(u"txtInfo_%1"_s.arg(i)));
+    QVERIFY(top(u"txtInfo_4"_s) < top(u"cmdReRead"_s));
     QCOMPARE(top(u"cmdUpdate"_s), top(u"cmdReRead"_s));
     QCOMPARE(top(u"cmdCreat"_s), top(u"cmdReRead"_s));
     QVERIFY(window.button(u"cmdReRead"_s)->x() < window.button(u"cmdUpdate"_s)->x());

@@ -24,24 +24,24 @@ QByteArray encodeGbkComponent(const QString &text)
 QByteArray scriptTarget(const QString &script, const QStringList &fields)
 {
     return "/general/" + script.toLatin1() +
-           ".php?strChr=" + encodeGbkComponent(fields.join(Wire::Us) + Wire::Gs);
+           ".php?strChr=" + encodeGbkComponent(fields.join(Framing::US) + Framing::GS);
 }
 
 QStringList replyFields(const QByteArray &body)
 {
     const QString text = fromGbk(body).trimmed();
-    return text.first(text.contains(Wire::Gs) ? text.indexOf(Wire::Gs) : text.size())
-        .split(Wire::Us);
+    return text.first(text.contains(Framing::GS) ? text.indexOf(Framing::GS) : text.size())
+        .split(Framing::US);
 }
 
 QList<QStringList> lookupEntries(const QByteArray &body)
 {
-    const QString record = replyFields(body).mid(2).join(Wire::Us);
+    const QString record = replyFields(body).mid(2).join(Framing::US);
     QList<QStringList> entries;
     if (record.isEmpty())
         return entries;
-    for (const QString &entry : record.split(Wire::Rs))
-        entries.append(entry.split(Wire::Us));
+    for (const QString &entry : record.split(Framing::RS))
+        entries.append(entry.split(Framing::US));
     return entries;
 }
 

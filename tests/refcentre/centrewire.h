@@ -1,16 +1,13 @@
 #pragma once
 
+#include "common/framing.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
 #include <QStringList>
 
 // The centre's wire format as the client side writes and reads it.
-namespace Wire {
-inline constexpr QChar Us{0x1F};
-inline constexpr QChar Rs{0x1E};
-inline constexpr QChar Gs{0x1D};
-} // namespace Wire
 
 // Percent-encoding of the GBK bytes of text: ASCII letters and digits stay, a blank becomes
 // "+", every other byte becomes "%" and two upper-case hexadecimal digits.

@@ -1,3 +1,4 @@
+#include "common/framing.h"
 #include "sync/centretable.h"
 
 #include <QTest>
@@ -14,7 +15,7 @@ QString entry(const QString &id, const QString &library, int fields)
         cells.append(u"f"_s + QString::number(i));
     cells[0] = id;
     cells[2] = library;
-    return cells.join(u'\x1f');
+    return cells.join(Framing::US);
 }
 
 } // namespace

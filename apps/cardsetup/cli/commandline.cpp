@@ -1,6 +1,6 @@
 #include "commandline.h"
 
-#include "params/centrecheck/centrecheck.h"
+#include "params/centrecheck.h"
 
 using namespace Qt::Literals::StringLiterals;
 

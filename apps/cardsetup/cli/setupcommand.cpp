@@ -7,7 +7,7 @@
 #include "common/requiredschema.h"
 #include "common/startup.h"
 #include "marc/marcdatabase.h"
-#include "params/centrecheck/centrecheck.h"
+#include "params/centrecheck.h"
 #include "params/parametertool.h"
 
 #include <QTextStream>

@@ -1,5 +1,6 @@
 #include "runcommand.h"
 
+#include "centre/centreparams.h"
 #include "common/clock.h"
 #include "common/database.h"
 #include "common/messagepresenter.h"
@@ -7,7 +8,6 @@
 #include "common/referencedata.h"
 #include "common/startup.h"
 #include "marc/marcdatabase.h"
-#include "params/cardparams.h"
 #include "runsummary.h"
 #include "sync/cataloguetexts.h"
 #include "sync/retrylist.h"

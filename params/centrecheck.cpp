@@ -1,11 +1,12 @@
 #include "centrecheck.h"
 
+#include "centre/centreparams.h"
 #include "centre/centrerequest.h"
 #include "centre/transfererror.h"
 #include "common/database.h"
 #include "common/referencedata.h"
 #include "common/sqlhelpers.h"
-#include "params/cardparams.h"
+#include "common/sysparams.h"
 
 #include <QUrl>
 
@@ -48,7 +49,7 @@ CentreAnswer judgeReply(const QString &reply)
 // the session's statement and last error as they were.
 void countCardReaders(LibContext &lib, CentreCheck &check)
 {
-    const QVariant parameter = GetSysPara(lib, 29);
+    const QVariant parameter = GetSysPara(lib, SysPara::CardReaderType);
     const std::optional<qint16> type = cardReaderType(parameter);
     const bool empty = parameter.typeId() == QMetaType::Int;
     check.readerTypeText = empty ? QString() : parameter.toString();
