@@ -9,8 +9,8 @@
 struct ReaderSelection
 {
     qint16 cardReaderType = -1; // the universal-card reader type
-    QString localId;            // our own library: its readers are not selected...
-    QString library;            // ...unless this is "", else only this library's readers
+    QString localId;            // our own library, whose readers are left out...
+    QString library;            // ...when this is ""; else only this library's readers
     bool includeCancelled = false;
     QString singleReader; // only this card, with no date window
     QString since;        // yyyy-mm-dd: only readers with loan activity since; "" no window
