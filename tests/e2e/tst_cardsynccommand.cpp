@@ -22,7 +22,7 @@ namespace {
 enum class Situation
 {
     Clean,            // every reader goes through
-    TwoLookUpsFail,   // the centre fails the first two look-ups; the retry list is there
+    TwoLookUpsFail,   // the centre fails the first two look-ups
     CentreStopped,    // the centre is not running
     NoDatabase,       // the configuration names a database file that does not exist
     NoReaderTables,   // the reader selection cannot run
@@ -124,9 +124,9 @@ QString TestCardsyncCommand::prepare(Situation situation, SyncFixture &f)
     const QString today = QDate::currentDate().toString(u"yyyy-MM-dd"_s);
     switch (situation) {
     case Situation::TwoLookUpsFail:
-        if (!f.centre.setFaults(R"({"certsearch": [{"kind": "http500", "count": 2}]})"))
-            return u"no fault plan"_s;
-        return f.createRetryTable();
+        return f.centre.setFaults(R"({"certsearch": [{"kind": "http500", "count": 2}]})")
+                   ? QString()
+                   : u"no fault plan"_s;
     case Situation::CentreStopped:
         return f.centre.stop() ? QString() : u"the centre does not stop"_s;
     case Situation::NoDatabase:
@@ -215,6 +215,7 @@ void TestCardsyncCommand::exitCodes()
     const std::unique_ptr<SyncFixture> fixture = library(12);
     QVERIFY(fixture);
     SyncFixture &f = *fixture;
+    QCOMPARE(f.createRetryTable(), u""_s);
     const QString config = f.database.writeConfig();
     QCOMPARE(prepare(situation, f), u""_s);
     QTemporaryDir blocked;
@@ -328,6 +329,7 @@ void TestCardsyncCommand::failedReadersWaitOnTheRetryList()
     const std::unique_ptr<SyncFixture> fixture = library(12);
     QVERIFY(fixture);
     SyncFixture &f = *fixture;
+    QCOMPARE(f.createRetryTable(), u""_s);
     QCOMPARE(prepare(Situation::TwoLookUpsFail, f), u""_s);
     const QString config = f.database.writeConfig();
     const QStringList run{u"--run"_s, u"--pause-ms"_s, u"0"_s, u"--config"_s, config};
