@@ -7,6 +7,7 @@
 #include "common/platform/stoprequests.h"
 #include "common/referencedata.h"
 #include "common/startup.h"
+#include "common/sysparams.h"
 #include "marc/marcdatabase.h"
 #include "runsummary.h"
 #include "sync/cataloguetexts.h"
@@ -171,7 +172,8 @@ int RunCommand::execute(QTextStream &out, QTextStream &err)
 
     const CentreParams params = loadCentreParams(lib);
     if (!params.readerTypeValid) {
-        err << u"通用证读者类型参数不是数字："_s << GetSysPara(lib, 29).toString() << Qt::endl;
+        err << u"通用证读者类型参数不是数字："_s
+            << GetSysPara(lib, SysPara::CardReaderType).toString() << Qt::endl;
         return notStarted(ExitCode::StartUpFailed, started.elapsed(), out);
     }
 
