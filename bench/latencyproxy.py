@@ -41,11 +41,15 @@ class Proxy:
             return
         self.connections += 1
         self.write_stats()
-        await asyncio.gather(self.pipe(client_reader, up_writer),
-                             self.pipe(up_reader, client_writer),
-                             return_exceptions=True)
-        for writer in (client_writer, up_writer):
-            writer.close()
+        try:
+            await asyncio.gather(self.pipe(client_reader, up_writer),
+                                 self.pipe(up_reader, client_writer),
+                                 return_exceptions=True)
+        except asyncio.CancelledError:
+            pass  # the proxy stops while the connection is still open
+        finally:
+            for writer in (client_writer, up_writer):
+                writer.close()
 
     async def pipe(self, reader, writer):
         """Forwards what reader gives to writer half a round trip later, end of stream too."""
