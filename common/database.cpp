@@ -374,6 +374,17 @@ qint32 LIB_DB_OraErrNo(const LibContext &lib)
     return qint32(leadingNumber(lib.gLastServerError.mid(at + 4, 5)));
 }
 
+bool LIB_DB_Runs(const LibContext &lib, const QString &sql)
+{
+    const Dialect *dialect = sessionDialect(lib);
+    QSqlDatabase db = session(lib);
+    if (!dialect || !db.isOpen())
+        return false;
+    QSqlQuery query(db);
+    query.setForwardOnly(true);
+    return query.exec(dialect->adapt(sql));
+}
+
 QString LIB_DB_File(const LibContext &lib)
 {
     const Dialect *dialect = sessionDialect(lib);

@@ -36,6 +36,10 @@ qint16 LIB_DB_Rollback(LibContext &lib);
 // taken. 0, or -1 with gErr filled.
 qint16 LIB_DB_SessionLock(LibContext &lib, bool *taken);
 
+// Whether the statement runs on the session (a probe): nothing is recorded, neither gSQL nor an
+// error, and nothing is shown.
+bool LIB_DB_Runs(const LibContext &lib, const QString &sql);
+
 // The file of a database held in one file (SQLite), "" for a server database. Where the
 // backend has no session lock, a lock on a file beside it does that job.
 QString LIB_DB_File(const LibContext &lib);

@@ -75,33 +75,59 @@ const GbkCode &bmpCode(GbkTable &table, char16_t unit)
     return code;
 }
 
+// Walks the text a character at a time (a surrogate pair is one), giving each character's
+// first unit, its number of units and its GBK bytes.
+template <typename Visit>
+void forEachCharacter(QStringView text, Visit visit)
+{
+    GbkTable &table = gbkTable();
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t unit = text[i].unicode();
+        if (unit < 0x80) {
+            const char byte = char(unit);
+            visit(i, 1, &byte, 1);
+        } else if (QChar::isSurrogate(unit)) {
+            // A pair or a lone surrogate gives at most 2 bytes ("?" or nothing in GBK).
+            const qsizetype units =
+                QChar::isHighSurrogate(unit) && i + 1 < text.size() && text[i + 1].isLowSurrogate()
+                    ? 2
+                    : 1;
+            const QByteArray converted = convertedToGbk(text.mid(i, units));
+            visit(i, units, converted.constData(), std::min<qsizetype>(converted.size(), 2));
+            i += units - 1;
+        } else {
+            const GbkCode &code = bmpCode(table, unit);
+            visit(i, 1, code.bytes, code.size);
+        }
+    }
+}
+
 } // namespace
 
 QByteArray toGbk(QStringView text)
 {
     if (isAscii(text))
         return text.toLatin1();
-    GbkTable &table = gbkTable();
     QByteArray bytes(2 * text.size(), Qt::Uninitialized);
     char *out = bytes.data();
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const char16_t unit = text[i].unicode();
-        if (unit < 0x80) {
-            *out++ = char(unit);
-        } else if (QChar::isSurrogate(unit)) {
-            // A pair or a lone surrogate gives at most 2 bytes ("?" or nothing in GBK).
-            const bool pair =
-                QChar::isHighSurrogate(unit) && i + 1 < text.size() && text[i + 1].isLowSurrogate();
-            const QByteArray converted = convertedToGbk(text.mid(i, pair ? 2 : 1));
-            out = std::copy_n(converted.constData(), std::min<qsizetype>(converted.size(), 2), out);
-            i += pair ? 1 : 0;
-        } else {
-            const GbkCode &code = bmpCode(table, unit);
-            out = std::copy_n(code.bytes, code.size, out);
-        }
-    }
+    forEachCharacter(text, [&out](qsizetype, qsizetype, const char *gbk, qsizetype size) {
+        out = std::copy_n(gbk, size, out);
+    });
     bytes.truncate(out - bytes.constData());
     return bytes;
+}
+
+QList<qint32> gbkByteStarts(QStringView text)
+{
+    QList<qint32> starts(text.size() + 1);
+    qint32 *start = starts.data();
+    qint32 offset = 0;
+    forEachCharacter(text, [&](qsizetype first, qsizetype units, const char *, qsizetype size) {
+        std::fill_n(start + first, units, offset);
+        offset += qint32(size);
+    });
+    start[text.size()] = offset;
+    return starts;
 }
 
 QString fromGbk(QByteArrayView bytes)

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QList>
 #include <QString>
 #include <QStringView>
 
@@ -12,6 +13,10 @@
 // converter skips without a trace (U+00AD, U+200B to U+200F, U+FEFF and the other default-
 // ignorable code points): they give no bytes. The MARC wide form counts them that way.
 QByteArray toGbk(QStringView text);
+
+// Where each UTF-16 unit's bytes begin in toGbk(text) (both halves of a surrogate pair share
+// one), then the byte count: the byte map of the text without encoding it.
+QList<qint32> gbkByteStarts(QStringView text);
 
 // Bytes that do not form a GBK character (including a lead byte cut off at the end) become
 // U+FFFD; nothing is dropped silently.

@@ -12,11 +12,9 @@ QStringList words(const QString &list)
 }
 
 // A select that reads nothing but fails when a name is missing.
-bool readable(LibContext &lib, const QString &table, const QString &columns)
+bool readable(const LibContext &lib, const QString &table, const QString &columns)
 {
-    SelectResult rows;
-    return LIB_DB_Select(lib, u"select "_s + columns + u" from "_s + table + u" where 1=0"_s,
-                         rows) == 0;
+    return LIB_DB_Runs(lib, u"select "_s + columns + u" from "_s + table + u" where 1=0"_s);
 }
 
 } // namespace
@@ -73,11 +71,8 @@ const QList<RequiredTable> &requiredSchema()
     return tables;
 }
 
-QStringList missingSchema(LibContext &lib)
+QStringList missingSchema(const LibContext &lib)
 {
-    const QString sql = lib.gSQL;
-    const ErrRecord err = lib.gErr;
-    const QString serverError = lib.gLastServerError;
     QStringList missing;
     for (const RequiredTable &table : requiredSchema()) {
         const QString all = table.columns.isEmpty() ? u"*"_s : table.columns.join(u',');
@@ -92,8 +87,5 @@ QStringList missingSchema(LibContext &lib)
                 missing.append(table.name + u'.' + column);
         }
     }
-    lib.gSQL = sql;
-    lib.gErr = err;
-    lib.gLastServerError = serverError;
     return missing;
 }

@@ -19,5 +19,5 @@ const QList<RequiredTable> &requiredSchema();
 
 // What the session's database lacks of requiredSchema(): "table" for a missing table,
 // "table.column" for a missing column, in the list's order. Runs one probe per table (and
-// per column of a table that fails its probe); gSQL and the error state are left as they were.
-QStringList missingSchema(LibContext &lib);
+// per column of a table that fails its probe), which leave no error on record.
+QStringList missingSchema(const LibContext &lib);

@@ -2,79 +2,12 @@
 
 #include "common/gbk.h"
 
-#include <QHash>
-
 #include <algorithm>
-#include <array>
-#include <memory>
 
-namespace {
-
-bool startsSurrogatePair(const QString &text, qsizetype i)
-{
-    return text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate();
-}
-
-// The GBK width of one character as the converter writes it, found once per character and
-// thread. It is not always two above ASCII: "?" stands for a character GBK lacks, the euro
-// sign is one byte, and some invisible characters (U+00AD, U+200B, U+FEFF and others) are
-// dropped without a trace.
-qint32 measuredWidth(QStringView character)
-{
-    return qint32(toGbk(character).size());
-}
-
-using WidthTable = std::array<qint8, 0x10000>;
-
-WidthTable &widthTable()
-{
-    thread_local const std::unique_ptr<WidthTable> widths = [] {
-        auto unknown = std::make_unique<WidthTable>();
-        unknown->fill(-1);
-        return unknown;
-    }();
-    return *widths;
-}
-
-qint32 bmpWidth(WidthTable &widths, char16_t unit)
-{
-    if (unit < 0x80)
-        return 1;
-    qint8 &width = widths[unit];
-    if (width < 0)
-        width = qint8(measuredWidth(QStringView(&unit, 1)));
-    return width;
-}
-
-qint32 pairWidth(QStringView pair)
-{
-    thread_local QHash<char32_t, qint32> widths;
-    const char32_t code = QChar::surrogateToUcs4(pair[0], pair[1]);
-    const auto known = widths.constFind(code);
-    if (known != widths.cend())
-        return *known;
-    return widths.insert(code, measuredWidth(pair)).value();
-}
-
-} // namespace
-
-GbkText::GbkText(QString text) : m_text(std::move(text))
-{
-    WidthTable &widths = widthTable();
-    m_byteStart.resize(m_text.size() + 1);
-    qint32 *start = m_byteStart.data();
-    qint32 offset = 0;
-    for (qsizetype i = 0; i < m_text.size(); ++i) {
-        start[i] = offset;
-        if (startsSurrogatePair(m_text, i)) {
-            start[++i] = offset;
-            offset += pairWidth(QStringView(m_text).mid(i - 1, 2));
-        } else {
-            offset += bmpWidth(widths, m_text[i].unicode());
-        }
-    }
-    start[m_text.size()] = offset;
-}
+// A character's GBK bytes are not always one unit or two: "?" stands for one GBK lacks, the
+// euro sign is a single byte, and the converter drops some invisible characters (U+00AD,
+// U+200B, U+FEFF and others) without a trace; gbkByteStarts knows each one's true width.
+GbkText::GbkText(QString text) : m_text(std::move(text)), m_byteStart(gbkByteStarts(m_text)) {}
 
 qint32 GbkText::byteCount() const
 {

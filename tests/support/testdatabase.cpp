@@ -19,6 +19,15 @@ QString clusterAddress()
 // The ODBC driver that unixODBC knows by this name (package odbc-postgresql).
 const QString OdbcDriverName = u"PostgreSQL Unicode"_s;
 
+// The name in test rows and the Qt SQL driver of each backend, in the enum's order.
+struct BackendNames
+{
+    QStringView name;
+    QStringView driver;
+};
+constexpr BackendNames Names[] = {
+    {u"sqlite", u"QSQLITE"}, {u"postgresql", u"QPSQL"}, {u"odbc", u"QODBC"}};
+
 QSqlDatabase postgresConnection(const QString &connectionName, const QString &database)
 {
     const QString address = clusterAddress();
@@ -53,8 +62,7 @@ QString administer(const QString &statement)
 
 bool TestDatabase::available(Backend backend, QString *reason)
 {
-    const QString driver =
-        backend == SQLite ? u"QSQLITE"_s : (backend == ODBC ? u"QODBC"_s : u"QPSQL"_s);
+    const QString driver = Names[backend].driver.toString();
     if (!QSqlDatabase::isDriverAvailable(driver)) {
         *reason = u"the Qt SQL driver "_s + driver + u" is not installed"_s;
         return false;
@@ -69,15 +77,7 @@ bool TestDatabase::available(Backend backend, QString *reason)
 
 QString TestDatabase::backendName(Backend backend)
 {
-    switch (backend) {
-    case SQLite:
-        return u"sqlite"_s;
-    case PostgreSQL:
-        return u"postgresql"_s;
-    case ODBC:
-        return u"odbc"_s;
-    }
-    return {};
+    return Names[backend].name.toString();
 }
 
 TestDatabase::TestDatabase(Backend backend) : m_backend(backend)
@@ -102,15 +102,7 @@ TestDatabase::~TestDatabase()
 
 QString TestDatabase::driver() const
 {
-    switch (m_backend) {
-    case SQLite:
-        return u"QSQLITE"_s;
-    case PostgreSQL:
-        return u"QPSQL"_s;
-    case ODBC:
-        return u"QODBC"_s;
-    }
-    return {};
+    return Names[m_backend].driver.toString();
 }
 
 QString TestDatabase::dsn() const
