@@ -35,11 +35,10 @@ public:
     void readerDone(const QString &, const RunCounters &, int, int) override {}
 };
 
-// The window's pacing without the window: the event loop runs at every yield.
-class EventLoopPacing : public RunPacing
+// The console's pacing with no pause and no stop.
+class NoPacing : public RunPacing
 {
 public:
-    void yield() override { QCoreApplication::processEvents(); }
     void pause(std::chrono::milliseconds) override {}
     bool stopRequested() const override { return false; }
 };
@@ -73,7 +72,7 @@ int runOnce(LibContext &lib, const MarcContext &marc)
     TransferChannel channel;
     CatalogueTexts texts(lib, marc);
     SilentProgress progress;
-    EventLoopPacing pacing;
+    NoPacing pacing;
     SyncRun run(lib, params, channel, texts, progress, pacing);
 
     const ProcessStats before = ProcessStats::now();

@@ -5,6 +5,7 @@
 #include "errorreport.h"
 #include "odbcdiagnostics.h"
 #include "oracledump.h"
+#include "preparedqueries.h"
 #include "sqlhelpers.h"
 #include "textvalue.h"
 
@@ -165,19 +166,9 @@ qint16 noSession(LibContext &lib, qint32 code, const QString &proc)
     return -1;
 }
 
-qint16 select(LibContext &lib, const QString &sql, SelectResult &r, TextValues texts)
+// The rows of an executed select into r, the values stored by type.
+qint16 readRows(LibContext &lib, QSqlQuery &query, TextValues texts, SelectResult &r)
 {
-    const Dialect *dialect = sessionDialect(lib);
-    QSqlDatabase db = session(lib);
-    if (!dialect || !db.isOpen())
-        return noSession(lib, 1003, u"LIB_DB_Select"_s);
-    if (texts == TextValues::DecodedDumps && !dialect->dumpsWideColumns())
-        texts = TextValues::Exact; // the wide columns come as their text
-    QSqlQuery query(db);
-    query.setForwardOnly(true);
-    if (!query.exec(dialect->adapt(sql)))
-        return statementFailure(lib, 1003, u"LIB_DB_Select"_s, query);
-
     const QSqlRecord record = query.record();
     QList<SelectResult::Field> fields;
     QList<int> types;
@@ -197,6 +188,74 @@ qint16 select(LibContext &lib, const QString &sql, SelectResult &r, TextValues t
         return statementFailure(lib, 1003, u"LIB_DB_Select"_s, query);
     r = std::move(result);
     return 0;
+}
+
+// The open session and its dialect for a select, with the text values as the dialect gives
+// them; nullptr (the failure recorded) without a session.
+const Dialect *selectSession(LibContext &lib, QSqlDatabase &db, TextValues &texts)
+{
+    const Dialect *dialect = sessionDialect(lib);
+    db = session(lib);
+    if (!dialect || !db.isOpen()) {
+        noSession(lib, 1003, u"LIB_DB_Select"_s);
+        return nullptr;
+    }
+    if (texts == TextValues::DecodedDumps && !dialect->dumpsWideColumns())
+        texts = TextValues::Exact; // the wide columns come as their text
+    return dialect;
+}
+
+qint16 select(LibContext &lib, const QString &sql, SelectResult &r, TextValues texts)
+{
+    QSqlDatabase db;
+    const Dialect *dialect = selectSession(lib, db, texts);
+    if (!dialect)
+        return -1;
+    QSqlQuery query(db);
+    query.setForwardOnly(true);
+    if (!query.exec(dialect->adapt(sql)))
+        return statementFailure(lib, 1003, u"LIB_DB_Select"_s, query);
+    return readRows(lib, query, texts, r);
+}
+
+// The session's statement prepared from sql, prepared now if it is new; nullptr (the failure
+// recorded) when it cannot be.
+QSqlQuery *preparedQuery(LibContext &lib, QSqlDatabase &db, const Dialect &dialect,
+                         const QString &sql)
+{
+    if (!lib.gPrepared)
+        lib.gPrepared = std::make_unique<PreparedQueries>();
+    if (QSqlQuery *known = lib.gPrepared->find(sql))
+        return known;
+    QSqlQuery query(db);
+    query.setForwardOnly(true);
+    if (!query.prepare(dialect.adapt(sql))) {
+        statementFailure(lib, 1003, u"LIB_DB_Select"_s, query);
+        return nullptr;
+    }
+    return &lib.gPrepared->keep(sql, std::move(query));
+}
+
+qint16 selectPrepared(LibContext &lib, const Statement &statement, SelectResult &r,
+                      TextValues texts)
+{
+    QSqlDatabase db;
+    const Dialect *dialect = selectSession(lib, db, texts);
+    if (!dialect)
+        return -1;
+    QSqlQuery *query = preparedQuery(lib, db, *dialect, statement.sql);
+    if (!query)
+        return -1;
+    for (qsizetype i = 0; i < statement.values.size(); ++i)
+        query->bindValue(int(i), statement.values[i]);
+    const bool ran = query->exec();
+    const qint16 result = ran ? readRows(lib, *query, texts, r)
+                              : statementFailure(lib, 1003, u"LIB_DB_Select"_s, *query);
+    // Done with its rows: a statement left active would hold SQLite's read lock.
+    query->finish();
+    if (result < 0)
+        lib.gPrepared->forget(statement.sql); // prepared afresh next time
+    return result;
 }
 
 // Runs one probe of the connection; the statement stays in gSQL.
@@ -287,6 +346,8 @@ void LIB_DB_Release(LibContext &lib)
 {
     if (lib.gSession.isEmpty())
         return;
+    if (lib.gPrepared)
+        lib.gPrepared->clear(); // its statements belong to the connection
     {
         QSqlDatabase db = QSqlDatabase::database(lib.gSession, false);
         db.close();
@@ -308,6 +369,22 @@ qint16 LIB_DB_SelectExact(LibContext &lib, const QString &sql, SelectResult &r)
 qint16 LIB_DB_SelectMarc(LibContext &lib, const QString &sql, SelectResult &r)
 {
     return select(lib, sql, r, lib.gUnicodeMarc ? TextValues::DecodedDumps : TextValues::Trimmed);
+}
+
+qint16 LIB_DB_Select(LibContext &lib, const Statement &statement, SelectResult &r)
+{
+    return selectPrepared(lib, statement, r, TextValues::Trimmed);
+}
+
+qint16 LIB_DB_SelectExact(LibContext &lib, const Statement &statement, SelectResult &r)
+{
+    return selectPrepared(lib, statement, r, TextValues::Exact);
+}
+
+qint16 LIB_DB_SelectMarc(LibContext &lib, const Statement &statement, SelectResult &r)
+{
+    return selectPrepared(lib, statement, r,
+                          lib.gUnicodeMarc ? TextValues::DecodedDumps : TextValues::Trimmed);
 }
 
 qint16 LIB_DB_Execute(LibContext &lib, const QString &sql, qint16 mode)

@@ -2,6 +2,7 @@
 
 #include "libcontext.h"
 #include "selectresult.h"
+#include "statement.h"
 
 #include <QString>
 
@@ -22,6 +23,12 @@ qint16 LIB_DB_Select(LibContext &lib, const QString &sql, SelectResult &r);
 qint16 LIB_DB_SelectExact(LibContext &lib, const QString &sql, SelectResult &r);
 // The same as LIB_DB_Select, decoding the dump(x, 16) values of wide MARC columns into text.
 qint16 LIB_DB_SelectMarc(LibContext &lib, const QString &sql, SelectResult &r);
+
+// The same three with the values bound: the statement is prepared once per session and kept
+// for the next call with other values. The caller shows statement.text() in gSQL.
+qint16 LIB_DB_Select(LibContext &lib, const Statement &statement, SelectResult &r);
+qint16 LIB_DB_SelectExact(LibContext &lib, const Statement &statement, SelectResult &r);
+qint16 LIB_DB_SelectMarc(LibContext &lib, const Statement &statement, SelectResult &r);
 
 // Runs a statement without rows; mode 1 stores every empty literal '' as one blank ' '.
 qint16 LIB_DB_Execute(LibContext &lib, const QString &sql, qint16 mode);

@@ -5,6 +5,17 @@
 
 using namespace Qt::Literals::StringLiterals;
 
+QString PostgresDialect::open(QSqlDatabase &db, const QString &dsn, const QString &server,
+                              const QString &user, const QString &password,
+                              const QString &programDir) const
+{
+    // The session reads backslashes as ordinary characters from its first statement on: the
+    // driver looks once, when it connects, at how to write the values it binds, and a
+    // database whose default says otherwise would have them written for the wrong reading.
+    db.setConnectOptions(u"options='-c standard_conforming_strings=on'"_s);
+    return Dialect::open(db, dsn, server, user, password, programDir);
+}
+
 QString PostgresDialect::startSession(QSqlDatabase &db) const
 {
     // Quoting doubles apostrophes and leaves backslashes alone: that is safe only while the

@@ -8,6 +8,8 @@
 class PostgresDialect : public Dialect
 {
 public:
+    QString open(QSqlDatabase &db, const QString &dsn, const QString &server, const QString &user,
+                 const QString &password, const QString &programDir) const override;
     QString startSession(QSqlDatabase &db) const override;
     QString adapt(const QString &oracleSql) const override;
     QString serverDate(QSqlDatabase &db, QString *error) const override;

@@ -1,6 +1,7 @@
 #include "libcontext.h"
 
 #include "database.h"
+#include "preparedqueries.h"
 
 #include <QSqlDatabase>
 

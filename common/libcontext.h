@@ -10,6 +10,8 @@
 #include <functional>
 #include <memory>
 
+class PreparedQueries;
+
 // The last library error. ErrCode names the failing operation (1001 connect, 1002 close,
 // 1003 select, 1005 execute, 1007 log file; 0: none recorded).
 struct ErrRecord
@@ -78,6 +80,8 @@ public:
     bool gUnicodeMarc = false; // marc_data holds wide columns (declared size above 2000)
     QString gLastServerError;
     RuntimeError gPendingError;
+    // The statements prepared on the session (see LIB_DB_Select of a Statement).
+    std::unique_ptr<PreparedQueries> gPrepared;
 
     LibProgram gProgram = LibProgram::CardSync;
 

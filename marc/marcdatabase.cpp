@@ -13,9 +13,10 @@ namespace {
 // Wide form: the twelve decoded slices of every row, row by row.
 std::optional<QString> wideRecordText(LibContext &lib, const QString &no)
 {
-    lib.gSQL = marcWideDataSql(no);
+    const Statement statement = marcWideDataSql(no);
+    lib.gSQL = statement.text();
     SelectResult rows;
-    if (LIB_DB_SelectMarc(lib, lib.gSQL, rows) < 0)
+    if (LIB_DB_SelectMarc(lib, statement, rows) < 0)
         return std::nullopt;
     QString text;
     for (int r = 0; r < rows.recordCount(); ++r) {
@@ -28,9 +29,10 @@ std::optional<QString> wideRecordText(LibContext &lib, const QString &no)
 // Narrow form: marc01, marc02 and marc03 of every row as stored, row by row.
 std::optional<QString> narrowRecordText(LibContext &lib, const QString &no)
 {
-    lib.gSQL = marcNarrowDataSql(no);
+    const Statement statement = marcNarrowDataSql(no);
+    lib.gSQL = statement.text();
     SelectResult rows;
-    if (LIB_DB_SelectExact(lib, lib.gSQL, rows) < 0)
+    if (LIB_DB_SelectExact(lib, statement, rows) < 0)
         return std::nullopt;
     QList<int> pieces;
     for (int c = 0; c < rows.fieldCount(); ++c) {
@@ -50,9 +52,10 @@ std::optional<QString> narrowRecordText(LibContext &lib, const QString &no)
 
 MarcRecord ReadMarcRecord(LibContext &lib, const QString &no)
 {
-    lib.gSQL = marcHeaderSql(no);
+    const Statement statement = marcHeaderSql(no);
+    lib.gSQL = statement.text();
     SelectResult header;
-    if (LIB_DB_Select(lib, lib.gSQL, header) < 0)
+    if (LIB_DB_Select(lib, statement, header) < 0)
         return {};
 
     const std::optional<QString> text =

@@ -24,25 +24,25 @@ const QString MarcIndexLoadErrorTitle = u"系统初始化"_s;
 const QString MarcIndexLoadErrorLog =
     u"初始化MARC索引参数出错，请代码管理员检查marc_idx_para数据是否正确。"_s;
 
-QString marcHeaderSql(const QString &recNo)
+Statement marcHeaderSql(const QString &recNo)
 {
-    return u" SELECT marc_type, doc_type_code, lang_code, country_code, marc_use_flag, "
-           u"cata_oper, cata_date "
-           u" FROM marc WHERE marc_rec_no="_s +
-           LIB_SQLQuote(recNo);
+    return {u" SELECT marc_type, doc_type_code, lang_code, country_code, marc_use_flag, "
+            u"cata_oper, cata_date "
+            u" FROM marc WHERE marc_rec_no=?"_s,
+            {recNo}};
 }
 
-QString marcWideDataSql(const QString &recNo)
+Statement marcWideDataSql(const QString &recNo)
 {
-    return u"SELECT "_s + dumpSlices(u"marc01"_s) + u',' + dumpSlices(u"marc02"_s) + u',' +
-           dumpSlices(u"marc03"_s) + u" FROM marc_data WHERE marc_rec_no="_s + LIB_SQLQuote(recNo) +
-           u" ORDER BY data_serial"_s;
+    return {u"SELECT "_s + dumpSlices(u"marc01"_s) + u',' + dumpSlices(u"marc02"_s) + u',' +
+                dumpSlices(u"marc03"_s) +
+                u" FROM marc_data WHERE marc_rec_no=? ORDER BY data_serial"_s,
+            {recNo}};
 }
 
-QString marcNarrowDataSql(const QString &recNo)
+Statement marcNarrowDataSql(const QString &recNo)
 {
-    return u"SELECT * FROM marc_data WHERE marc_rec_no="_s + LIB_SQLQuote(recNo) +
-           u" ORDER BY data_serial"_s;
+    return {u"SELECT * FROM marc_data WHERE marc_rec_no=? ORDER BY data_serial"_s, {recNo}};
 }
 
 QString marcIdxParaSql(int useType, int marcType)

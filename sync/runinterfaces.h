@@ -35,14 +35,13 @@ public:
     virtual void setLastSync(const QString &date) { Q_UNUSED(date); }
 };
 
-// How a run gives way to the rest of the program: the event-loop yield, the pause between
-// centre requests, and a request to stop.
+// How a run gives way to the rest of the program: the pause between centre requests and a
+// request to stop, which the run looks at before every step. A run never drives an event loop:
+// the window runs it on a thread of its own, and a console run has no events to serve.
 class RunPacing
 {
 public:
     virtual ~RunPacing();
-    // Lets pending window events run.
-    virtual void yield() = 0;
     // Blocks for the pause between centre requests.
     virtual void pause(std::chrono::milliseconds duration) = 0;
     // Whether the run has been asked to stop (the window or the program closing, Ctrl-C).

@@ -46,27 +46,28 @@ QString retryReaderSelect(const ReaderSelection &selection, const QString &certI
     return baseReaderSelect(selection) + u" and a.cert_id = "_s + LIB_SQLQuote(certId);
 }
 
-QString currentLoansSelect(const QString &certId, const QString &localId)
+Statement currentLoansSelect(const QString &certId, const QString &localId)
 {
-    return u" select a.prop_no,a.cert_id,"_s + LIB_SQLQuote(localId) +
-           u"       ,a.location_f,b.marc_rec_no,'','','',b.year,"
-           u"        a.resp_wkr,a.lend_date,a.norm_ret_date,'',0,b.call_no "
-           u" from lend_lst a,item b "
-           u" where a.prop_no = b.prop_no "
-           u" and a.cert_id = "_s +
-           LIB_SQLQuote(certId);
+    const QString sql = u" select a.prop_no,a.cert_id,"_s + LIB_SQLQuote(localId) +
+                        u"       ,a.location_f,b.marc_rec_no,'','','',b.year,"
+                        u"        a.resp_wkr,a.lend_date,a.norm_ret_date,'',0,b.call_no "
+                        u" from lend_lst a,item b "
+                        u" where a.prop_no = b.prop_no "
+                        u" and a.cert_id = ?"_s;
+    return {sql, {certId}};
 }
 
-QString loanHistorySelect(const QString &certId, const QString &localId)
+Statement loanHistorySelect(const QString &certId, const QString &localId)
 {
-    return u" select a.prop_no_f,a.cert_id_f,"_s + LIB_SQLQuote(localId) +
-           u","
-           u"        a.location_f,b.marc_rec_no,'',"
-           u"        '','',b.year,"
-           u"        b.call_no,a.resp_wkr,a.lend_date,"
-           u"        a.ret_wkr,a.ret_date,a.excd_days "
-           u" from lend_hist a,item b "
-           u" where a.prop_no_f = b.prop_no "
-           u" and a.cert_id_f = "_s +
-           LIB_SQLQuote(certId) + u" and a.ret_date is not null "_s;
+    const QString sql = u" select a.prop_no_f,a.cert_id_f,"_s + LIB_SQLQuote(localId) +
+                        u","
+                        u"        a.location_f,b.marc_rec_no,'',"
+                        u"        '','',b.year,"
+                        u"        b.call_no,a.resp_wkr,a.lend_date,"
+                        u"        a.ret_wkr,a.ret_date,a.excd_days "
+                        u" from lend_hist a,item b "
+                        u" where a.prop_no_f = b.prop_no "
+                        u" and a.cert_id_f = ?"
+                        u" and a.ret_date is not null "_s;
+    return {sql, {certId}};
 }

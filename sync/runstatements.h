@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/statement.h"
+
 #include <QString>
 
 // The statements a run sends to the library database, each built in one place so that tests
@@ -26,7 +28,7 @@ QString readerSelect(const ReaderSelection &selection);
 QString retryReaderSelect(const ReaderSelection &selection, const QString &certId);
 
 // The reader's current loans, 15 columns as the centre's loan records are compared.
-QString currentLoansSelect(const QString &certId, const QString &localId);
+Statement currentLoansSelect(const QString &certId, const QString &localId);
 
 // The reader's returned loans, 15 columns as the centre's history records are compared.
-QString loanHistorySelect(const QString &certId, const QString &localId);
+Statement loanHistorySelect(const QString &certId, const QString &localId);

@@ -64,14 +64,12 @@ private:
     QPointer<QObject> m_context;
 };
 
-// The pace of a run on its own thread: nothing to yield to, pauses cut short by a stop
-// request.
+// The pace of a run on its own thread: pauses cut short by a stop request.
 class WorkerPacing : public RunPacing
 {
 public:
     explicit WorkerPacing(const std::atomic<bool> &stop) : m_stop(stop) {}
 
-    void yield() override {}
     void pause(std::chrono::milliseconds duration) override
     {
         constexpr std::chrono::milliseconds Slice{50};

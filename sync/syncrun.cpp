@@ -26,7 +26,7 @@ namespace {
 
 const QString Caption = u"Tessaly管理系统数据检查更新"_s;
 
-// Thrown at a yield once the run has been asked to stop; caught by the reader loop.
+// Thrown at the next step once the run has been asked to stop; caught by the reader loop.
 struct RunStopped
 {};
 
@@ -151,7 +151,7 @@ RunOutcome SyncRun::run(const RunSettings &settings)
     outcome.status = RunOutcome::Completed;
     try {
         for (int i = 0; i < outcome.readers; ++i) {
-            yield();
+            stopIfRequested();
             Reader reader;
             reader.card = m_cards[i];
             processReader(reader);
@@ -334,11 +334,10 @@ bool SyncRun::syncCurrentLoans(Reader &reader)
         return false;
     }
     const CentreLoanTable centre =
-        splitCentreReply(reply, 15, m_params.gLocalId, [this] { yield(); });
+        splitCentreReply(reply, 15, m_params.gLocalId, [this] { stopIfRequested(); });
 
-    m_lib.gSQL = currentLoansSelect(reader.card, m_params.gLocalId);
     SelectResult local;
-    m_lib.gRet = selectLocal(local);
+    m_lib.gRet = selectLocal(currentLoansSelect(reader.card, m_params.gLocalId), local);
     if (m_lib.gRet < 0) {
         fail(reader, u"获取本地借阅记录失败，证件号："_s + reader.card + u',' + m_lib.gErr.ErrDesc);
         m_lib.gErr.clear();
@@ -358,7 +357,7 @@ void SyncRun::uploadMissingLoans(Reader &reader, const CentreLoanTable &centre,
     for (const QStringList &entry : centre)
         atCentre.insert(entry.value(0), &entry);
     for (int m = 0; m < local.recordCount(); ++m) {
-        yield();
+        stopIfRequested();
         const QStringList *held = atCentre.value(local.text(0, m));
         if (held && centreLoanIsCurrent(*held, local, qint16(m)))
             continue;
@@ -381,7 +380,7 @@ void SyncRun::clearReturnedLoans(Reader &reader, const CentreLoanTable &centre,
     for (int m = 0; m < local.recordCount(); ++m)
         onLoanHere.insert(local.text(0, m));
     for (qsizetype m = 0; m < centre.size(); ++m) {
-        yield();
+        stopIfRequested();
         if (onLoanHere.contains(centre[m].value(0)))
             continue;
         pause();
@@ -412,11 +411,10 @@ bool SyncRun::syncHistory(Reader &reader)
         return false;
     }
     const CentreLoanTable centre =
-        splitCentreReply(reply, 14, m_params.gLocalId, [this] { yield(); });
+        splitCentreReply(reply, 14, m_params.gLocalId, [this] { stopIfRequested(); });
 
-    m_lib.gSQL = loanHistorySelect(reader.card, m_params.gLocalId);
     SelectResult local;
-    m_lib.gRet = selectLocal(local);
+    m_lib.gRet = selectLocal(loanHistorySelect(reader.card, m_params.gLocalId), local);
     if (m_lib.gRet < 0) {
         const QString line =
             u"获取本地借阅历史记录失败，证件号："_s + reader.card + u',' + m_lib.gErr.ErrDesc;
@@ -439,7 +437,7 @@ void SyncRun::uploadMissingHistory(Reader &reader, const CentreLoanTable &centre
     for (const QStringList &entry : centre)
         atCentre.insert({entry.value(0), entry.value(1), loanDateKey(entry.value(11))});
     for (int m = 0; m < local.recordCount(); ++m) {
-        yield();
+        stopIfRequested();
         if (atCentre.contains({local.text(0, m), local.text(1, m), loanDateKey(local.text(11, m))}))
             continue;
         pause();
@@ -561,15 +559,15 @@ void SyncRun::finish(RunOutcome &outcome)
     m_progress.setCaption(Caption + u"  ==========End"_s);
 }
 
-qint16 SyncRun::selectLocal(SelectResult &rows)
+qint16 SyncRun::selectLocal(const Statement &statement, SelectResult &rows)
 {
-    const QString sql = m_lib.gSQL;
-    if (LIB_DB_Select(m_lib, sql, rows) >= 0)
+    m_lib.gSQL = statement.text();
+    if (LIB_DB_Select(m_lib, statement, rows) >= 0)
         return 0;
     if (!connectionLost(m_lib.gErr.ErrNo) || !reopenSession())
         return -1;
-    m_lib.gSQL = sql;
-    return LIB_DB_Select(m_lib, sql, rows);
+    m_lib.gSQL = statement.text();
+    return LIB_DB_Select(m_lib, statement, rows);
 }
 
 bool SyncRun::reopenSession()
@@ -621,9 +619,8 @@ void SyncRun::fail(Reader &reader, const QString &detailLine, const QString &rea
         m_logs.writeDetail(u"原因："_s + reason);
 }
 
-void SyncRun::yield()
+void SyncRun::stopIfRequested()
 {
-    m_pacing.yield();
     if (m_pacing.stopRequested())
         throw RunStopped();
 }

@@ -112,12 +112,12 @@ private:
     bool moveLastSync(const RunOutcome &outcome);
 
     ReaderSelection readerSelection() const;
-    qint16 selectLocal(SelectResult &rows);
+    qint16 selectLocal(const Statement &statement, SelectResult &rows);
     bool reopenSession();
     template <typename Result, typename Call>
     Result centreCall(Result onError, Call call);
     void recordChange(Reader &reader, const QString &line, qint16 result);
-    void yield();
+    void stopIfRequested();
     void pause();
     void fail(Reader &reader, const QString &detailLine, const QString &reason = {});
     QString localTime() const;

@@ -200,6 +200,15 @@ void TestDatabaseLayer::quotedValuesRoundTrip()
              qint16(0));
     QCOMPARE(r.recordCount(), 1);
     QCOMPARE(r.text(0, 0), value);
+
+    // Bound, the same prepared statement finds each value's own row in turn.
+    const QString byText = u"SELECT id, txt FROM vals WHERE txt = ?"_s;
+    for (const auto &[bound, id] : {std::pair{value, 4}, {u"  lead"_s, 2}, {value, 4}}) {
+        QCOMPARE(LIB_DB_Select(*lib, Statement{byText, {bound}}, r), qint16(0));
+        QCOMPARE(r.recordCount(), 1);
+        QCOMPARE(r.number(0, 0), double(id));
+        QCOMPARE(r.text(1, 0), bound);
+    }
     QCOMPARE(LIB_DB_Select(*lib, u"SELECT id FROM vals"_s, r), qint16(0));
     QVERIFY(r.recordCount() > 1); // nothing was deleted
 }
@@ -437,16 +446,22 @@ void TestDatabaseLayer::lostConnectionOffersReconnect()
     REQUIRE_BACKEND(backend);
     TestDatabase db(backend);
     QVERIFY(connectTo(db));
+    const Statement bound{u"SELECT txt FROM vals WHERE id = ?"_s, {u"1"_s}};
+    SelectResult r;
+    QCOMPARE(LIB_DB_Select(*lib, bound, r), qint16(0)); // prepared on this session
 
     // The server ends every other session of the database, as a restart or network loss does.
     QCOMPARE(db.execute(u"SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE "
                         u"datname = current_database() AND pid <> pg_backend_pid()"_s),
              u""_s);
-    SelectResult r;
+    // A prepared statement of the lost session says so as a plain one does.
+    QCOMPARE(LIB_DB_Select(*lib, bound, r), qint16(-1));
+    QCOMPARE(lib->gErr.ErrNo, 3113);
+    lib->gErr.clear();
     lib->gSQL = u"SELECT id FROM vals"_s;
     lib->gRet = LIB_DB_Select(*lib, lib->gSQL, r);
     QCOMPARE(lib->gRet, qint16(-1));
-    QCOMPARE(lib->gErr.ErrNo, 3113);
+    QVERIFY(lib->gErr.ErrNo == 3113 || lib->gErr.ErrNo == 3114);
 
     presenter.answers = {reconnect ? 1 : 2};
     LIB_DB_ShowError(*lib);
@@ -459,6 +474,9 @@ void TestDatabaseLayer::lostConnectionOffersReconnect()
         // The reconnect's probes have replaced gSQL; the caller runs its own statement again.
         QCOMPARE(LIB_DB_Select(*lib, u"SELECT id FROM vals"_s, r), qint16(0));
         QCOMPARE(r.recordCount(), 3);
+        // The new session prepares the statement again.
+        QCOMPARE(LIB_DB_Select(*lib, bound, r), qint16(0));
+        QCOMPARE(r.text(0, 0), u"AB"_s);
     } else {
         QCOMPARE(presenter.shown.size(), 1);
         QCOMPARE(LIB_DB_Select(*lib, lib->gSQL, r), qint16(-1));

@@ -1,5 +1,6 @@
 #include "common/oracledump.h"
 #include "common/sqlhelpers.h"
+#include "common/statement.h"
 
 #include <QTest>
 
@@ -12,6 +13,8 @@ class TestSqlHelpers : public QObject
 private slots:
     void quotes_data();
     void quotes();
+    void statementsShowTheirValues_data();
+    void statementsShowTheirValues();
     void replaces_data();
     void replaces();
     void replaceLeavesStartAtZero();
@@ -43,6 +46,34 @@ void TestSqlHelpers::quotes()
     QFETCH(QVariant, value);
     QFETCH(QString, literal);
     QCOMPARE(LIB_SQLQuote(value), literal);
+}
+
+void TestSqlHelpers::statementsShowTheirValues_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QStringList>("values");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("one value") << u"select x from t where a = ?"_s << QStringList{u"O'Brien"_s}
+                               << u"select x from t where a = 'O''Brien'"_s;
+    QTest::newRow("in turn") << u"a=? and b=?"_s << QStringList{u"1"_s, u"张三"_s}
+                             << u"a='1' and b='张三'"_s;
+    QTest::newRow("a ? inside a literal stays")
+        << u"select '?', 'it''s ?' from t where a=?"_s << QStringList{u"?"_s}
+        << u"select '?', 'it''s ?' from t where a='?'"_s;
+    QTest::newRow("a value holding a ? is not filled again")
+        << u"a=? and b=?"_s << QStringList{u"x?"_s, u"y"_s} << u"a='x?' and b='y'"_s;
+    QTest::newRow("empty value") << u"a=?"_s << QStringList{u""_s} << u"a=''"_s;
+    QTest::newRow("no values") << u"select 1"_s << QStringList{} << u"select 1"_s;
+}
+
+// What gSQL and the error report show: the statement as it would read with the values
+// written in, never a value read as SQL.
+void TestSqlHelpers::statementsShowTheirValues()
+{
+    QFETCH(QString, sql);
+    QFETCH(QStringList, values);
+    QFETCH(QString, shown);
+    QCOMPARE((Statement{sql, values}.text()), shown);
 }
 
 void TestSqlHelpers::replaces_data()

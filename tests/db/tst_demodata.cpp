@@ -350,7 +350,7 @@ void TestDemoData::loansAnswerTheRunsSelects()
     const QString certId = readers[0][0];
 
     const QList<QStringList> loans =
-        selectRows(db, currentLoansSelect(certId, options.localId), &error);
+        selectRows(db, currentLoansSelect(certId, options.localId).text(), &error);
     QVERIFY2(error.isEmpty(), qPrintable(error));
     QCOMPARE(loans.size(),
              count(u"SELECT count(*) FROM lend_lst WHERE cert_id = "_s + quoted(certId)));
@@ -364,7 +364,7 @@ void TestDemoData::loansAnswerTheRunsSelects()
     }
 
     const QList<QStringList> history =
-        selectRows(db, loanHistorySelect(certId, options.localId), &error);
+        selectRows(db, loanHistorySelect(certId, options.localId).text(), &error);
     QVERIFY2(error.isEmpty(), qPrintable(error));
     QVERIFY(!history.isEmpty());
     for (const QStringList &loan : history) {

@@ -50,7 +50,6 @@ public:
 class TestPacing : public RunPacing
 {
 public:
-    void yield() override {}
     void pause(std::chrono::milliseconds) override {}
     bool stopRequested() const override { return stop; }
     bool stop = false;

@@ -16,7 +16,6 @@
 #include "sync/syncrun.h"
 #include "terminalprogress.h"
 
-#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QThread>
 
@@ -26,12 +25,11 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-// Ctrl-C, a termination signal or closing the console asks the run to stop at its next yield.
+// Ctrl-C, a termination signal or closing the console asks the run to stop at its next step.
 class ConsolePacing : public RunPacing
 {
 public:
     ConsolePacing() { platform::catchStopRequests(); }
-    void yield() override { QCoreApplication::processEvents(); }
     void pause(std::chrono::milliseconds duration) override
     {
         QThread::msleep(quint64(duration.count()));

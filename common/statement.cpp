@@ -1,0 +1,20 @@
+#include "statement.h"
+
+#include "sqlhelpers.h"
+
+QString Statement::text() const
+{
+    QString shown;
+    shown.reserve(sql.size() + 24 * values.size());
+    qsizetype next = 0;
+    bool inLiteral = false;
+    for (const QChar c : sql) {
+        if (c == u'\'')
+            inLiteral = !inLiteral;
+        if (c == u'?' && !inLiteral && next < values.size())
+            shown += LIB_SQLQuote(values[next++]);
+        else
+            shown += c;
+    }
+    return shown;
+}
