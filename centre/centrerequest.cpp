@@ -5,7 +5,7 @@
 #include "transfererror.h"
 #include "urlencode.h"
 
-#include <QRegularExpression>
+#include <algorithm>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -60,8 +60,9 @@ QString beforeGroupSeparator(QString reply)
 
 bool isCentreNumber(const QString &field)
 {
-    static const QRegularExpression number(u"^-?[0-9]+$"_s);
-    return number.match(field).hasMatch();
+    const QStringView digits = QStringView(field).sliced(field.startsWith(u'-') ? 1 : 0);
+    return !digits.isEmpty() && std::all_of(digits.begin(), digits.end(),
+                                            [](QChar c) { return c >= u'0' && c <= u'9'; });
 }
 
 QString lookupRecord(const QString &reply)

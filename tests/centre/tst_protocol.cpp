@@ -145,6 +145,8 @@ void TestProtocol::changeReplies_data()
     QTest::newRow("-1") << u"-1"_s << u"中心未接受：-1"_s;
     QTest::newRow("11") << u"11\x1f"_s << u"中心未接受：11"_s;
     QTest::newRow("empty") << u""_s << u"中心应答无法识别："_s;
+    QTest::newRow("a minus alone") << u"-\x1f"_s << u"中心应答无法识别：-"_s;
+    QTest::newRow("digits and more") << u"1x\x1f"_s << u"中心应答无法识别：1x"_s;
     QTest::newRow("error page") << u"<html><body>500</body></html>"_s
                                 << u"中心应答无法识别：<html><body>500</body></html>"_s;
     QTest::newRow("control bytes shown as blanks")
