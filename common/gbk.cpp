@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <memory>
+#include <optional>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -102,6 +103,69 @@ void forEachCharacter(QStringView text, Visit visit)
     }
 }
 
+// The converter over whole bytes, for what the pair table below does not hold.
+QString convertedFromGbk(QByteArrayView bytes)
+{
+    thread_local QStringDecoder decoder("GBK", QStringConverter::Flag::Stateless);
+    QByteArray terminated(bytes.data(), bytes.size());
+    terminated.append('\n');
+    QString text = decoder.decode(terminated);
+    text.chop(1);
+    text.replace(QChar(UndefinedByteStandIn), QChar::ReplacementCharacter);
+    return text;
+}
+
+// The character of each two-byte GBK code (lead 0x81 to 0xFE, trail 0x40 to 0xFE but 0x7F),
+// asked of the converter once per thread. A code the converter does not read as exactly one
+// character on its own (an unassigned code whose trail byte it gives back as ASCII, say) is
+// left to the converter, with the rest of the text it stands in.
+constexpr char16_t NotAsked = 0x0000; // a two-byte code never decodes to NUL
+constexpr char16_t ToConverter = 0x0001;
+constexpr int TrailCount = 0xFF - 0x40;
+using GbkPairTable = std::array<char16_t, 126 * TrailCount>;
+
+char16_t pairCharacter(uchar lead, uchar trail)
+{
+    thread_local const std::unique_ptr<GbkPairTable> table = [] {
+        auto fresh = std::make_unique<GbkPairTable>();
+        fresh->fill(NotAsked);
+        return fresh;
+    }();
+    char16_t &character = (*table)[(lead - 0x81) * TrailCount + (trail - 0x40)];
+    if (character == NotAsked) {
+        const char pair[2] = {char(lead), char(trail)};
+        const QString decoded = convertedFromGbk(QByteArrayView(pair, 2));
+        character = decoded.size() == 1 && decoded[0].unicode() > ToConverter ? decoded[0].unicode()
+                                                                              : ToConverter;
+    }
+    return character;
+}
+
+// GBK has no shift states: text made of ASCII bytes and two-byte codes is its codes'
+// characters one after another. Nothing when any byte or code is left to the converter.
+std::optional<QString> fromGbkPairs(QByteArrayView bytes)
+{
+    QString text(bytes.size(), Qt::Uninitialized);
+    char16_t *out = reinterpret_cast<char16_t *>(text.data());
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        const uchar lead = uchar(bytes[i]);
+        if (lead < 0x80) {
+            *out++ = lead;
+            continue;
+        }
+        const uchar trail = i + 1 < bytes.size() ? uchar(bytes[i + 1]) : 0;
+        if (lead == 0x80 || lead == 0xFF || trail < 0x40 || trail == 0x7F || trail == 0xFF)
+            return std::nullopt;
+        const char16_t character = pairCharacter(lead, trail);
+        if (character == ToConverter)
+            return std::nullopt;
+        *out++ = character;
+        ++i;
+    }
+    text.truncate(out - reinterpret_cast<const char16_t *>(text.constData()));
+    return text;
+}
+
 } // namespace
 
 QByteArray toGbk(QStringView text)
@@ -134,13 +198,9 @@ QString fromGbk(QByteArrayView bytes)
 {
     if (isAscii(bytes))
         return QString::fromLatin1(bytes);
-    thread_local QStringDecoder decoder("GBK", QStringConverter::Flag::Stateless);
-    QByteArray terminated(bytes.data(), bytes.size());
-    terminated.append('\n');
-    QString text = decoder.decode(terminated);
-    text.chop(1);
-    text.replace(QChar(UndefinedByteStandIn), QChar::ReplacementCharacter);
-    return text;
+    if (std::optional<QString> text = fromGbkPairs(bytes))
+        return *std::move(text);
+    return convertedFromGbk(bytes);
 }
 
 bool survivesGbk(QStringView text)

@@ -1,7 +1,8 @@
 #include "marcfield.h"
 
-#include "common/sqlhelpers.h"
 #include "textfields.h"
+
+#include <algorithm>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -15,7 +16,7 @@ struct MarcCursors
     qint32 SubfieldCursor = 1;
 };
 
-bool isEmbeddedCode(const QString &code, qint16 marcType)
+bool isEmbeddedCode(QStringView code, qint16 marcType)
 {
     if (code.size() != 8 || marcType != 0)
         return false;
@@ -45,22 +46,22 @@ public:
         : m_record(record), m_marcType(GetMarcType(record))
     {}
 
-    QString evaluate(const QString &code);
+    QString evaluate(QStringView code);
 
 private:
-    QString wholeFieldByTag(const QString &tag);
-    QString fieldByTagForSubfield(const QString &tag);
-    QString subfieldValue(const QString &field, const QString &code);
-    QString tagAndSubfield(const QString &tag, const QString &code);
-    QString wholeField(const QString &tag);
-    QString embedded(const QString &code);
+    QString wholeFieldByTag(QStringView tag);
+    QString fieldByTagForSubfield(QStringView tag);
+    QString subfieldValue(QStringView field, QStringView code);
+    QString tagAndSubfield(QStringView tag, QStringView code);
+    QString wholeField(QStringView tag);
+    QString embedded(QStringView code);
 
     const MarcRecord &m_record;
     const qint16 m_marcType;
     MarcCursors m_cursors;
 };
 
-QString FieldLookup::evaluate(const QString &code)
+QString FieldLookup::evaluate(QStringView code)
 {
     m_cursors = MarcCursors();
     if (code.size() == 3)
@@ -71,7 +72,7 @@ QString FieldLookup::evaluate(const QString &code)
 }
 
 // The text of the next field tagged tag; the cursor moves past it.
-QString FieldLookup::wholeFieldByTag(const QString &tag)
+QString FieldLookup::wholeFieldByTag(QStringView tag)
 {
     const qsizetype count = m_record.directory.size();
     while (m_cursors.FieldCursor < count) {
@@ -83,7 +84,7 @@ QString FieldLookup::wholeFieldByTag(const QString &tag)
 }
 
 // The text of the next field tagged tag; the cursor stays on it.
-QString FieldLookup::fieldByTagForSubfield(const QString &tag)
+QString FieldLookup::fieldByTagForSubfield(QStringView tag)
 {
     const qsizetype count = m_record.directory.size();
     for (; m_cursors.FieldCursor < count; ++m_cursors.FieldCursor) {
@@ -96,36 +97,38 @@ QString FieldLookup::fieldByTagForSubfield(const QString &tag)
 // The value after the first subfield mark followed by code, from SubfieldCursor on, up to the
 // next mark. A one-character code moves SubfieldCursor on, so a further call finds the next
 // occurrence.
-QString FieldLookup::subfieldValue(const QString &field, const QString &code)
+QString FieldLookup::subfieldValue(QStringView field, QStringView code)
 {
-    const QString rest = field.mid(m_cursors.SubfieldCursor - 1);
-    const qsizetype mark = rest.indexOf(MarcSubfieldMark + code);
+    const QStringView rest = field.mid(m_cursors.SubfieldCursor - 1);
+    qsizetype mark = rest.indexOf(MarcSubfieldMark);
+    while (mark >= 0 && rest.mid(mark + 1, code.size()) != code)
+        mark = rest.indexOf(MarcSubfieldMark, mark + 1);
     if (mark < 0)
         return {};
     const qsizetype valueStart = mark + 1 + code.size();
     const qsizetype next = rest.indexOf(MarcSubfieldMark, valueStart);
     if (code.size() == 1)
         m_cursors.SubfieldCursor += qint32(next >= 0 ? next : valueStart + 2);
-    return next >= 0 ? rest.mid(valueStart, next - valueStart) : rest.mid(valueStart);
+    return (next >= 0 ? rest.mid(valueStart, next - valueStart) : rest.mid(valueStart)).toString();
 }
 
-QString FieldLookup::tagAndSubfield(const QString &tag, const QString &code)
+QString FieldLookup::tagAndSubfield(QStringView tag, QStringView code)
 {
     for (;;) {
         QString field = fieldByTagForSubfield(tag);
-        if (tag <= u"009"_s) {
+        if (tag <= u"009") {
             m_cursors.SubfieldCursor = 1;
             ++m_cursors.FieldCursor;
             // A control field has no subfields: a stray mark goes, since separators would break
             // the framing of the request that carries the text to the centre.
             return field.remove(MarcSubfieldMark);
         }
-        field.remove(0, 2);
-        if (field.isEmpty()) {
+        const QStringView subfields = QStringView(field).mid(2);
+        if (subfields.isEmpty()) {
             m_cursors = MarcCursors();
             return {};
         }
-        const QString value = subfieldValue(field, code);
+        const QString value = subfieldValue(subfields, code);
         if (!value.isEmpty())
             return value;
         ++m_cursors.FieldCursor;
@@ -133,21 +136,21 @@ QString FieldLookup::tagAndSubfield(const QString &tag, const QString &code)
     }
 }
 
-QString FieldLookup::wholeField(const QString &tag)
+QString FieldLookup::wholeField(QStringView tag)
 {
     const QString field = wholeFieldByTag(tag);
     return field.isEmpty() ? QString() : wholeFieldText(field);
 }
 
-QString FieldLookup::embedded(const QString &code)
+QString FieldLookup::embedded(QStringView code)
 {
-    const QString head = code.mid(3, 4);
+    const QString head = code.mid(3, 4).toString();
     const QString tail = MarcSubfieldMark + code.mid(7);
     const QString field = wholeFieldByTag(code.left(3));
-    QString value = subfieldValue(field, head + u"1 "_s + tail);
+    QString value = subfieldValue(field, QString(head + u"1 "_s + tail));
     if (value.isEmpty()) {
         m_cursors.SubfieldCursor = 1;
-        value = subfieldValue(field, head + u"10"_s + tail);
+        value = subfieldValue(field, QString(head + u"10"_s + tail));
     }
     m_cursors.SubfieldCursor = 1;
     return value;
@@ -158,9 +161,13 @@ QString FieldLookup::embedded(const QString &code)
 QString GetMarcField(const MarcRecord &record, const QString &fieldList)
 {
     FieldLookup lookup(record);
-    QString list = fieldList;
-    while (!trimSpaces(list).isEmpty()) {
-        const QString value = lookup.evaluate(GetToken(list, u","_s));
+    // The codes one after another, up to the first comma each, while anything but blanks is left.
+    QStringView list(fieldList);
+    while (std::any_of(list.begin(), list.end(), [](QChar c) { return c != u' '; })) {
+        const qsizetype comma = list.indexOf(u',');
+        const QStringView code = comma < 0 ? list : list.first(comma);
+        list = comma < 0 ? QStringView() : list.sliced(comma + 1);
+        const QString value = lookup.evaluate(code);
         if (!value.isEmpty())
             return value;
     }

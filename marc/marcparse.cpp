@@ -50,7 +50,7 @@ std::optional<QList<MarcDirEntry>> parseDirectory(const QString &text, qint32 co
         const std::optional<qint32> start = digitsValue(entry.mid(7, 5));
         if (!length || !start)
             return std::nullopt;
-        entries.append({entry.left(3).toString(), *start, *length});
+        entries.append({MarcTag(entry), *start, *length});
     }
     return entries;
 }

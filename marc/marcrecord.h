@@ -6,7 +6,10 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QStringView>
 
+#include <algorithm>
+#include <array>
 #include <variant>
 
 // The separators of ISO 2709 records.
@@ -14,11 +17,31 @@ inline constexpr QChar MarcSubfieldMark{0x1F}; // US, before every subfield code
 inline constexpr QChar MarcFieldEnd{0x1E};     // RS, ends the directory and every field
 inline constexpr QChar MarcRecordEnd{0x1D};    // GS, ends the record
 
+// A directory entry's tag: its three characters, held in the entry itself (a record has
+// dozens of entries, and every look-up compares a tag with each of them).
+class MarcTag
+{
+public:
+    MarcTag() = default;
+    // The first three characters of text (a directory entry).
+    MarcTag(QStringView text)
+    {
+        std::copy_n(text.utf16(), std::min<qsizetype>(text.size(), 3), m_units.begin());
+    }
+
+    QStringView view() const { return QStringView(m_units.data(), qsizetype(m_units.size())); }
+    QString toString() const { return view().toString(); }
+    friend bool operator==(const MarcTag &tag, QStringView text) { return tag.view() == text; }
+
+private:
+    std::array<char16_t, 3> m_units{u' ', u' ', u' '};
+};
+
 // One directory entry. Start and length are GBK byte counts: start is the field's 0-based
 // offset in the data area, length includes the field's terminator.
 struct MarcDirEntry
 {
-    QString tag;
+    MarcTag tag;
     qint32 start = 0;
     qint32 length = 0;
 };

@@ -1,5 +1,7 @@
 #include "common/gbk.h"
 
+#include <QRandomGenerator>
+#include <QStringDecoder>
 #include <QStringEncoder>
 #include <QTest>
 
@@ -17,7 +19,21 @@ private slots:
     void roundTripsEveryGbkByteText();
     void callsDoNotShareState();
     void encodesEveryBmpCharacterAsTheConverterDoes();
+    void decodesEveryByteTextAsTheConverterDoes();
 };
+
+namespace {
+
+// The converter itself over the whole bytes at once, as the database's GBK text reads.
+QString convertedFromGbk(const QByteArray &bytes)
+{
+    QStringDecoder converter("GBK", QStringConverter::Flag::Stateless);
+    QString text = converter.decode(bytes + '\n');
+    text.chop(1);
+    return text.replace(QChar(0xF8F5), QChar::ReplacementCharacter);
+}
+
+} // namespace
 
 void TestGbk::encodes_data()
 {
@@ -110,6 +126,29 @@ void TestGbk::encodesEveryBmpCharacterAsTheConverterDoes()
     expected.chop(1);
     QCOMPARE(toGbk(text), expected);
     QCOMPARE(toGbk(text), expected); // and again, from what was kept
+}
+
+// Every two-byte code between other bytes, each on its own and all in one text, and random byte
+// texts rich in lead bytes: what fromGbk keeps per code must read as the converter reads.
+void TestGbk::decodesEveryByteTextAsTheConverterDoes()
+{
+    QByteArray all;
+    for (int lead = 0x80; lead <= 0xFF; ++lead) {
+        for (int trail = 0x00; trail <= 0xFF; ++trail) {
+            const QByteArray text = QByteArray("x") + char(lead) + char(trail) + "y";
+            QCOMPARE(fromGbk(text), convertedFromGbk(text));
+            all += text;
+        }
+    }
+    QCOMPARE(fromGbk(all), convertedFromGbk(all));
+
+    QRandomGenerator random(936);
+    for (int n = 0; n < 20000; ++n) {
+        QByteArray text(random.bounded(1, 12), Qt::Uninitialized);
+        for (char &byte : text)
+            byte = char(random.bounded(2) ? random.bounded(0x81, 0x100) : random.bounded(0x100));
+        QCOMPARE(fromGbk(text), convertedFromGbk(text));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestGbk)

@@ -74,7 +74,7 @@ void TestMarcParse::readsLeaderDirectoryAndFields()
     const MarcRecord record = parseIn(form, bytes);
     QCOMPARE(record.leader, QString::fromLatin1(bytes.left(24)));
     QCOMPARE(record.directory.size(), 3);
-    QCOMPARE(record.directory[1].tag, u"200"_s);
+    QCOMPARE(record.directory[1].tag.toString(), u"200"_s);
     QCOMPARE(record.directory[1].start, 9);   // "CAL 0123" and RS
     QCOMPARE(record.directory[1].length, 23); // 2 + 2 + 8 + 2 + 8 bytes and RS
     QCOMPARE(record.fieldText(0), u"CAL 0123"_s);
@@ -325,15 +325,13 @@ void TestMarcParse::headerWithoutRowDropsFields()
     QCOMPARE(GetMarcField(record, u"200a"_s), QString());
 }
 
-// What every read must give, however bad the text: 3-character tags and the values that
-// 4 and 5 digits can hold.
+// What every read must give, however bad the text: the values that 4 and 5 digits can hold.
 static bool isSane(const MarcRecord &record)
 {
     if (record.directory.size() > (99999 - 25) / 12 + 1)
         return false;
     for (const MarcDirEntry &entry : record.directory) {
-        if (entry.tag.size() != 3 || entry.start < 0 || entry.start > 99999 || entry.length < 0 ||
-            entry.length > 9999)
+        if (entry.start < 0 || entry.start > 99999 || entry.length < 0 || entry.length > 9999)
             return false;
     }
     return true;
@@ -411,7 +409,7 @@ void TestMarcParse::survivesDamagedRecords()
         if (inDataOnly) {
             QCOMPARE(narrow.directory.size(), original.directory.size());
             for (qsizetype k = 0; k < narrow.directory.size(); ++k) {
-                QCOMPARE(narrow.directory[k].tag, original.directory[k].tag);
+                QCOMPARE(narrow.directory[k].tag.toString(), original.directory[k].tag.toString());
                 QCOMPARE(narrow.directory[k].start, original.directory[k].start);
                 QCOMPARE(narrow.directory[k].length, original.directory[k].length);
             }
