@@ -44,13 +44,14 @@ QString centreUrl(const CentreContext &centre, const QString &script, const QStr
 }
 
 std::optional<QString> sendCentreRequest(CentreContext &centre, const QString &url,
-                                         TransferChannel::Request kind)
+                                         TransferChannel::Request kind,
+                                         const std::function<void()> &meanwhile)
 {
     if (centre.inetGeneral.StillExecuting()) {
         centre.failure = u"传输通道忙，请求未发出"_s;
         return std::nullopt;
     }
-    return fromGbk(centre.inetGeneral.OpenURL(url, kind)).trimmed();
+    return fromGbk(centre.inetGeneral.OpenURL(url, kind, meanwhile)).trimmed();
 }
 
 QString beforeGroupSeparator(QString reply)

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 // The script paths of the centre.
@@ -30,9 +31,10 @@ QString centreUrl(const CentreContext &centre, const QString &script, const QStr
 
 // Sends one request and returns the reply trimmed of blanks, or nothing when the channel is
 // busy (nothing sent; centre.failure says so). Throws TransferError when no usable reply
-// arrives.
+// arrives. meanwhile runs while the request is out (see TransferChannel::OpenURL).
 std::optional<QString> sendCentreRequest(CentreContext &centre, const QString &url,
-                                         TransferChannel::Request kind);
+                                         TransferChannel::Request kind,
+                                         const std::function<void()> &meanwhile = {});
 
 // The useful part of a reply: the text before its first GS.
 QString beforeGroupSeparator(QString reply);

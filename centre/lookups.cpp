@@ -25,12 +25,13 @@ QString generalAnswer(const QString &reply)
     return answer;
 }
 
-QString GetGeneralInfo(CentreContext &centre, const QString &strSearch, qint16 strSearchMode)
+QString GetGeneralInfo(CentreContext &centre, const QString &strSearch, qint16 strSearchMode,
+                       const std::function<void()> &meanwhile)
 {
     const QString record = centreRecord({QString::number(strSearchMode), strSearch});
     const std::optional<QString> reply =
         sendCentreRequest(centre, centreUrl(centre, CentreScript::RedrSearch, record),
-                          TransferChannel::Request::Lookup);
+                          TransferChannel::Request::Lookup, meanwhile);
     if (!reply)
         return {};
     const QString answer = generalInfoAnswer(*reply);

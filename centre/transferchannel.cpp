@@ -120,7 +120,8 @@ TransferChannel::TransferChannel(QObject *parent)
 
 TransferChannel::~TransferChannel() = default;
 
-QByteArray TransferChannel::OpenURL(const QString &url, Request kind)
+QByteArray TransferChannel::OpenURL(const QString &url, Request kind,
+                                    const std::function<void()> &meanwhile)
 {
     const QByteArray target = url.toUtf8();
     if (!isHttpUrl(target))
@@ -156,8 +157,14 @@ QByteArray TransferChannel::OpenURL(const QString &url, Request kind)
     curl_multi_add_handle(curl.multi, easy);
     bool stopped = false;
     int running = 1;
+    bool waitedMeanwhile = !meanwhile;
     while (running > 0) {
         curl_multi_perform(curl.multi, &running);
+        if (!waitedMeanwhile) {
+            waitedMeanwhile = true;
+            meanwhile();
+            continue; // the reply may have come in the meantime
+        }
         if (running == 0)
             break;
         if (m_keepWaiting && !m_keepWaiting()) {

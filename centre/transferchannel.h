@@ -43,7 +43,13 @@ public:
     // anything else: an address that is no http(s) URL, no connection, a connection lost, the
     // deadline passed, a stop request, another HTTP status, a reply over the bound, a refused
     // certificate.
-    QByteArray OpenURL(const QString &url, Request kind = Request::Lookup);
+    //
+    // meanwhile, when given, runs once on this thread while the request is out (sent on a
+    // kept-alive connection, else at least under way), so that local work the reply does not
+    // need is done while the centre answers; it does not run when nothing was sent (an address
+    // refused, a stop already asked for). It must not throw.
+    QByteArray OpenURL(const QString &url, Request kind = Request::Lookup,
+                       const std::function<void()> &meanwhile = {});
 
     // The total time a request may take: connecting, sending, waiting and receiving.
     void setDeadline(std::chrono::milliseconds deadline) { m_deadline = deadline; }

@@ -327,8 +327,11 @@ bool SyncRun::keysTravel(Reader &reader, const SelectResult &local, const QStrin
 bool SyncRun::syncCurrentLoans(Reader &reader)
 {
     pause();
-    const QString reply =
-        centreCall(QString(), [&] { return GetGeneralInfo(m_centre, reader.card, 1); });
+    const Statement loans = currentLoansSelect(reader.card, m_params.gLocalId);
+    std::optional<SelectResult> ahead;
+    const QString reply = centreCall(QString(), [&] {
+        return GetGeneralInfo(m_centre, reader.card, 1, [&] { ahead = selectAhead(loans); });
+    });
     if (reply.isEmpty() && !m_settings.dryRun) {
         fail(reader, u"获取中心读者借阅信息失败，忽略："_s + reader.card, m_centre.failure);
         return false;
@@ -337,7 +340,7 @@ bool SyncRun::syncCurrentLoans(Reader &reader)
         splitCentreReply(reply, 15, m_params.gLocalId, [this] { stopIfRequested(); });
 
     SelectResult local;
-    m_lib.gRet = selectLocal(currentLoansSelect(reader.card, m_params.gLocalId), local);
+    m_lib.gRet = selectLocal(loans, ahead, local);
     if (m_lib.gRet < 0) {
         fail(reader, u"获取本地借阅记录失败，证件号："_s + reader.card + u',' + m_lib.gErr.ErrDesc);
         m_lib.gErr.clear();
@@ -404,8 +407,11 @@ bool SyncRun::syncHistory(Reader &reader)
         return false;
     }
     pause();
-    const QString reply =
-        centreCall(QString(), [&] { return GetGeneralInfo(m_centre, reader.card, 2); });
+    const Statement history = loanHistorySelect(reader.card, m_params.gLocalId);
+    std::optional<SelectResult> ahead;
+    const QString reply = centreCall(QString(), [&] {
+        return GetGeneralInfo(m_centre, reader.card, 2, [&] { ahead = selectAhead(history); });
+    });
     if (reply.isEmpty() && !m_settings.dryRun) {
         fail(reader, u"获取中心读者借阅历史信息失败，忽略："_s + reader.card, m_centre.failure);
         return false;
@@ -414,7 +420,7 @@ bool SyncRun::syncHistory(Reader &reader)
         splitCentreReply(reply, 14, m_params.gLocalId, [this] { stopIfRequested(); });
 
     SelectResult local;
-    m_lib.gRet = selectLocal(loanHistorySelect(reader.card, m_params.gLocalId), local);
+    m_lib.gRet = selectLocal(history, ahead, local);
     if (m_lib.gRet < 0) {
         const QString line =
             u"获取本地借阅历史记录失败，证件号："_s + reader.card + u',' + m_lib.gErr.ErrDesc;
@@ -568,6 +574,36 @@ qint16 SyncRun::selectLocal(const Statement &statement, SelectResult &rows)
         return -1;
     m_lib.gSQL = statement.text();
     return LIB_DB_Select(m_lib, statement, rows);
+}
+
+// The rows read ahead when there are some, else the select run now.
+qint16 SyncRun::selectLocal(const Statement &statement, std::optional<SelectResult> &ahead,
+                            SelectResult &rows)
+{
+    if (!ahead)
+        return selectLocal(statement, rows);
+    rows = std::move(*ahead);
+    return 0;
+}
+
+// The rows a centre reply is compared with, read while the request for that reply is out. A
+// failure leaves gSQL and the error as they were and nothing in the logs: the select is then
+// run again the usual way (reconnecting if need be) once the reply is in.
+std::optional<SelectResult> SyncRun::selectAhead(const Statement &statement)
+{
+    if (!LIB_DB_IsOpen(m_lib))
+        return std::nullopt;
+    const QString sql = m_lib.gSQL;
+    const ErrRecord error = m_lib.gErr;
+    const QString serverError = m_lib.gLastServerError;
+    m_lib.gSQL = statement.text();
+    SelectResult rows;
+    if (LIB_DB_Select(m_lib, statement, rows) >= 0)
+        return rows;
+    m_lib.gSQL = sql;
+    m_lib.gErr = error;
+    m_lib.gLastServerError = serverError;
+    return std::nullopt;
 }
 
 bool SyncRun::reopenSession()

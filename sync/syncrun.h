@@ -113,6 +113,9 @@ private:
 
     ReaderSelection readerSelection() const;
     qint16 selectLocal(const Statement &statement, SelectResult &rows);
+    qint16 selectLocal(const Statement &statement, std::optional<SelectResult> &ahead,
+                       SelectResult &rows);
+    std::optional<SelectResult> selectAhead(const Statement &statement);
     bool reopenSession();
     template <typename Result, typename Call>
     Result centreCall(Result onError, Call call);

@@ -5,10 +5,12 @@
 #include "centreprocess.h"
 #include "throwawaycertificate.h"
 
+#include <QDeadlineTimer>
 #include <QJsonArray>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 
 using namespace Qt::Literals::StringLiterals;
 using Cause = TransferError::Cause;
@@ -62,6 +64,7 @@ private slots:
     void onlyLookUpsAreSentAgainOnADeadConnection_data();
     void onlyLookUpsAreSentAgainOnADeadConnection();
     void stopEndsAWaitingRequest();
+    void workMeanwhileRunsOnceWhileTheRequestIsOut();
     void addressesOtherThanHttpAreRefused_data();
     void addressesOtherThanHttpAreRefused();
     void httpsIsVerified();
@@ -189,6 +192,38 @@ void TestTransferChannel::stopEndsAWaitingRequest()
     QCOMPARE(outcome(channel, changeUrl(centre.url()), TransferChannel::Request::Change),
              std::optional(Cause::Stopped));
     QCOMPARE(centre.received(u"del_ret"_s), 0);
+}
+
+// Local work given to a request runs once, after the centre has the request and before its
+// reply is read; a request that is never sent runs none.
+void TestTransferChannel::workMeanwhileRunsOnceWhileTheRequestIsOut()
+{
+    // The centre holds its reply for a second; the work waits (a little less) for the centre to
+    // have the request, which it can only have if the request went out before the work began.
+    QVERIFY(centre.setFaults(R"({"certsearch": [{"kind": "delay", "ms": 1000}]})"));
+    int runs = 0;
+    bool receivedMeanwhile = false;
+    const QByteArray body =
+        channel.OpenURL(lookupUrl(centre.url()), TransferChannel::Request::Lookup, [&] {
+            ++runs;
+            QDeadlineTimer patience(800);
+            while (!receivedMeanwhile && !patience.hasExpired()) {
+                receivedMeanwhile = centre.received(u"certsearch"_s) == 1;
+                QThread::msleep(10);
+            }
+        });
+    QVERIFY(body.startsWith('0'));
+    QCOMPARE(runs, 1);
+    QVERIFY(receivedMeanwhile);
+
+    channel.setKeepWaiting([] { return false; });
+    try {
+        channel.OpenURL(lookupUrl(centre.url()), TransferChannel::Request::Lookup, [&] { ++runs; });
+        QFAIL("a request after a stop went out");
+    } catch (const TransferError &error) {
+        QCOMPARE(error.cause(), Cause::Stopped);
+    }
+    QCOMPARE(runs, 1);
 }
 
 void TestTransferChannel::addressesOtherThanHttpAreRefused_data()
