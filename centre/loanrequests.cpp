@@ -12,10 +12,11 @@ QString worker(const CentreContext &centre, const QString &number)
     return number + u'-' + centre.params.gLocalId;
 }
 
-qint16 sendChange(CentreContext &centre, const QString &script, const QString &record)
+qint16 sendChange(CentreContext &centre, const QString &script, const QString &record,
+                  const std::function<void()> &meanwhile = {})
 {
     const auto reply = sendCentreRequest(centre, centreUrl(centre, script, record),
-                                         TransferChannel::Request::Change);
+                                         TransferChannel::Request::Change, meanwhile);
     if (!reply)
         return -1;
     const std::optional<QString> refusal = changeRefusal(*reply);
@@ -27,7 +28,8 @@ qint16 sendChange(CentreContext &centre, const QString &script, const QString &r
 
 } // namespace
 
-qint16 UploadLend(CentreContext &centre, const SelectResult &loans, qint16 r)
+qint16 UploadLend(CentreContext &centre, const SelectResult &loans, qint16 r,
+                  const std::function<void()> &meanwhile)
 {
     const auto column = [&loans, r](int c) { return loans.text(c, r); };
     const LoanTexts texts = centre.marc.loanTexts(column(4));
@@ -48,7 +50,7 @@ qint16 UploadLend(CentreContext &centre, const SelectResult &loans, qint16 r)
         u"0"_s,
         column(14),
     });
-    return sendChange(centre, CentreScript::ForceLend, record);
+    return sendChange(centre, CentreScript::ForceLend, record, meanwhile);
 }
 
 bool centreLoanIsCurrent(const QStringList &entry, const SelectResult &loans, qint16 r)
@@ -57,7 +59,8 @@ bool centreLoanIsCurrent(const QStringList &entry, const SelectResult &loans, qi
            entry.value(11) == travelledValue(loans.text(11, r));
 }
 
-qint16 UploadLendHistory(CentreContext &centre, const SelectResult &history, qint16 r)
+qint16 UploadLendHistory(CentreContext &centre, const SelectResult &history, qint16 r,
+                         const std::function<void()> &meanwhile)
 {
     // Every column of the statement travels, in statement order, with a few rewritten.
     QStringList fields;
@@ -74,7 +77,7 @@ qint16 UploadLendHistory(CentreContext &centre, const SelectResult &history, qin
     rewrite(7, texts.text3);
     rewrite(10, worker(centre, fields.value(10)));
     rewrite(12, worker(centre, fields.value(12)));
-    return sendChange(centre, CentreScript::ForceRet, centreRecord(fields));
+    return sendChange(centre, CentreScript::ForceRet, centreRecord(fields), meanwhile);
 }
 
 qint16 ClearReturnedLend(CentreContext &centre, const CentreLoanTable &loans, qint16 i)

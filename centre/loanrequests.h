@@ -6,13 +6,17 @@
 #include <QList>
 #include <QStringList>
 
+#include <functional>
+
 // The centre's loans of one reader, as the run reads them from a look-up reply: entries of
 // text slots (15 for open loans, 14 for returned loans), addressed (slot, entry).
 using CentreLoanTable = QList<QStringList>;
 
 // Sends current loan r (from 0) of the run's loan select to the centre; 0 when accepted,
-// -1 otherwise (also when the channel is busy). Throws TransferError.
-qint16 UploadLend(CentreContext &centre, const SelectResult &loans, qint16 r);
+// -1 otherwise (also when the channel is busy). Throws TransferError. meanwhile runs while
+// the request is out (see TransferChannel::OpenURL).
+qint16 UploadLend(CentreContext &centre, const SelectResult &loans, qint16 r,
+                  const std::function<void()> &meanwhile = {});
 
 // Whether the centre's entry holds current loan r with the lend date and due date UploadLend
 // would send now (entry fields 10 and 11, as force_lend sent them). A loan returned and lent
@@ -20,7 +24,8 @@ qint16 UploadLend(CentreContext &centre, const SelectResult &loans, qint16 r);
 bool centreLoanIsCurrent(const QStringList &entry, const SelectResult &loans, qint16 r);
 
 // Sends returned loan r of the run's history select; the rows passed in are not changed.
-qint16 UploadLendHistory(CentreContext &centre, const SelectResult &history, qint16 r);
+qint16 UploadLendHistory(CentreContext &centre, const SelectResult &history, qint16 r,
+                         const std::function<void()> &meanwhile = {});
 
 // Closes at the centre open loan i of the table, returned at this library.
 qint16 ClearReturnedLend(CentreContext &centre, const CentreLoanTable &loans, qint16 i);

@@ -29,6 +29,13 @@ bool isHttpUrl(const QByteArray &url)
     return rest > 0 && url.size() > rest && url.at(rest) != '/' && url.at(rest) != '?';
 }
 
+// Whether the transfer's request has gone out (a fresh connection is first opened).
+bool requestSent(CURL *easy)
+{
+    long bytes = 0;
+    return curl_easy_getinfo(easy, CURLINFO_REQUEST_SIZE, &bytes) == CURLE_OK && bytes > 0;
+}
+
 Cause causeOf(CURLcode code)
 {
     switch (code) {
@@ -160,7 +167,7 @@ QByteArray TransferChannel::OpenURL(const QString &url, Request kind,
     bool waitedMeanwhile = !meanwhile;
     while (running > 0) {
         curl_multi_perform(curl.multi, &running);
-        if (!waitedMeanwhile) {
+        if (!waitedMeanwhile && (running == 0 || requestSent(easy))) {
             waitedMeanwhile = true;
             meanwhile();
             continue; // the reply may have come in the meantime

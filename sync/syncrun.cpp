@@ -359,16 +359,21 @@ void SyncRun::uploadMissingLoans(Reader &reader, const CentreLoanTable &centre,
     QHash<QString, const QStringList *> atCentre;
     for (const QStringList &entry : centre)
         atCentre.insert(entry.value(0), &entry);
+    QList<int> missing;
     for (int m = 0; m < local.recordCount(); ++m) {
         stopIfRequested();
         const QStringList *held = atCentre.value(local.text(0, m));
-        if (held && centreLoanIsCurrent(*held, local, qint16(m)))
-            continue;
+        if (!held || !centreLoanIsCurrent(*held, local, qint16(m)))
+            missing.append(m);
+    }
+    for (qsizetype i = 0; i < missing.size(); ++i) {
+        stopIfRequested();
+        const int m = missing[i];
         pause();
         const QString line =
             u"上载借阅记录："_s + reader.card + u',' + local.text(0, m) + u',' + local.text(10, m);
         const qint16 result = m_settings.dryRun ? qint16(0) : centreCall(qint16(-1), [&] {
-            return UploadLend(m_centre, local, qint16(m));
+            return UploadLend(m_centre, local, qint16(m), textsAhead(local, missing, i + 1));
         });
         recordChange(reader, line, result);
         ++m_counters.loansUploaded;
@@ -442,15 +447,21 @@ void SyncRun::uploadMissingHistory(Reader &reader, const CentreLoanTable &centre
     QSet<QStringList> atCentre;
     for (const QStringList &entry : centre)
         atCentre.insert({entry.value(0), entry.value(1), loanDateKey(entry.value(11))});
+    QList<int> missing;
     for (int m = 0; m < local.recordCount(); ++m) {
         stopIfRequested();
-        if (atCentre.contains({local.text(0, m), local.text(1, m), loanDateKey(local.text(11, m))}))
-            continue;
+        if (!atCentre.contains(
+                {local.text(0, m), local.text(1, m), loanDateKey(local.text(11, m))}))
+            missing.append(m);
+    }
+    for (qsizetype i = 0; i < missing.size(); ++i) {
+        stopIfRequested();
+        const int m = missing[i];
         pause();
         const QString line = u"上载借阅历史记录："_s + reader.card + u',' + local.text(0, m) +
                              u',' + local.text(11, m);
         const qint16 result = m_settings.dryRun ? qint16(0) : centreCall(qint16(-1), [&] {
-            return UploadLendHistory(m_centre, local, qint16(m));
+            return UploadLendHistory(m_centre, local, qint16(m), textsAhead(local, missing, i + 1));
         });
         recordChange(reader, line, result);
         ++m_counters.historyUploaded;
@@ -574,6 +585,27 @@ qint16 SyncRun::selectLocal(const Statement &statement, SelectResult &rows)
         return -1;
     m_lib.gSQL = statement.text();
     return LIB_DB_Select(m_lib, statement, rows);
+}
+
+// Work for the wait on an upload: the catalogue texts of the next loan to upload (missing[next]),
+// read into the run's cache while the centre takes this one. A failed read leaves gSQL and the
+// error as they were; the upload reads again.
+std::function<void()> SyncRun::textsAhead(const SelectResult &loans, const QList<int> &missing,
+                                          qsizetype next)
+{
+    if (next >= missing.size())
+        return {};
+    return [this, recNo = loans.text(4, missing[next])] {
+        if (!LIB_DB_IsOpen(m_lib))
+            return;
+        const QString sql = m_lib.gSQL;
+        const ErrRecord error = m_lib.gErr;
+        const QString serverError = m_lib.gLastServerError;
+        m_marc.loanTexts(recNo);
+        m_lib.gSQL = sql;
+        m_lib.gErr = error;
+        m_lib.gLastServerError = serverError;
+    };
 }
 
 // The rows read ahead when there are some, else the select run now.

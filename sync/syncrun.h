@@ -12,6 +12,7 @@
 #include <QStringList>
 
 #include <chrono>
+#include <functional>
 #include <optional>
 
 // The number of consecutive failed centre requests after which a run ends, as written in the
@@ -116,6 +117,8 @@ private:
     qint16 selectLocal(const Statement &statement, std::optional<SelectResult> &ahead,
                        SelectResult &rows);
     std::optional<SelectResult> selectAhead(const Statement &statement);
+    std::function<void()> textsAhead(const SelectResult &loans, const QList<int> &missing,
+                                     qsizetype next);
     bool reopenSession();
     template <typename Result, typename Call>
     Result centreCall(Result onError, Call call);

@@ -16,6 +16,7 @@ using namespace Qt::Literals::StringLiterals;
 using Cause = TransferError::Cause;
 
 Q_DECLARE_METATYPE(TransferError::Cause)
+Q_DECLARE_METATYPE(TransferChannel::Request)
 
 namespace {
 
@@ -64,6 +65,7 @@ private slots:
     void onlyLookUpsAreSentAgainOnADeadConnection_data();
     void onlyLookUpsAreSentAgainOnADeadConnection();
     void stopEndsAWaitingRequest();
+    void workMeanwhileRunsOnceWhileTheRequestIsOut_data();
     void workMeanwhileRunsOnceWhileTheRequestIsOut();
     void addressesOtherThanHttpAreRefused_data();
     void addressesOtherThanHttpAreRefused();
@@ -196,29 +198,44 @@ void TestTransferChannel::stopEndsAWaitingRequest()
 
 // Local work given to a request runs once, after the centre has the request and before its
 // reply is read; a request that is never sent runs none.
+void TestTransferChannel::workMeanwhileRunsOnceWhileTheRequestIsOut_data()
+{
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<TransferChannel::Request>("kind");
+    QTest::newRow("look-up, kept-alive connection")
+        << u"certsearch"_s << TransferChannel::Request::Lookup;
+    QTest::newRow("change, fresh connection") << u"del_ret"_s << TransferChannel::Request::Change;
+}
+
 void TestTransferChannel::workMeanwhileRunsOnceWhileTheRequestIsOut()
 {
+    QFETCH(QString, script);
+    QFETCH(TransferChannel::Request, kind);
+    const QString url = kind == TransferChannel::Request::Lookup ? lookupUrl(centre.url())
+                                                                 : changeUrl(centre.url());
+    QVERIFY(outcome(channel, url, kind) == std::nullopt); // the kept-alive connection is open
+    centre.control("DELETE", "/control/requests");
     // The centre holds its reply for a second; the work waits (a little less) for the centre to
     // have the request, which it can only have if the request went out before the work began.
-    QVERIFY(centre.setFaults(R"({"certsearch": [{"kind": "delay", "ms": 1000}]})"));
+    QVERIFY(centre.setFaults(
+        QStringLiteral(R"({"%1": [{"kind": "delay", "ms": 1000}]})").arg(script).toUtf8()));
     int runs = 0;
     bool receivedMeanwhile = false;
-    const QByteArray body =
-        channel.OpenURL(lookupUrl(centre.url()), TransferChannel::Request::Lookup, [&] {
-            ++runs;
-            QDeadlineTimer patience(800);
-            while (!receivedMeanwhile && !patience.hasExpired()) {
-                receivedMeanwhile = centre.received(u"certsearch"_s) == 1;
-                QThread::msleep(10);
-            }
-        });
-    QVERIFY(body.startsWith('0'));
+    const QByteArray body = channel.OpenURL(url, kind, [&] {
+        ++runs;
+        QDeadlineTimer patience(800);
+        while (!receivedMeanwhile && !patience.hasExpired()) {
+            receivedMeanwhile = centre.received(script) == 1;
+            QThread::msleep(10);
+        }
+    });
+    QVERIFY(!body.isEmpty());
     QCOMPARE(runs, 1);
     QVERIFY(receivedMeanwhile);
 
     channel.setKeepWaiting([] { return false; });
     try {
-        channel.OpenURL(lookupUrl(centre.url()), TransferChannel::Request::Lookup, [&] { ++runs; });
+        channel.OpenURL(url, kind, [&] { ++runs; });
         QFAIL("a request after a stop went out");
     } catch (const TransferError &error) {
         QCOMPARE(error.cause(), Cause::Stopped);
