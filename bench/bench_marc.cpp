@@ -15,6 +15,10 @@
 #include <benchmark/benchmark.h>
 #include <cstdlib>
 
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
@@ -41,6 +45,12 @@ struct Corpus
         if (out.open(QIODevice::WriteOnly)) {
             for (const MarcSample &sample : records)
                 out.write(sample.bytes);
+            // Written back now: the timed reads must not share the disk with the writeback
+            // of a file just written (it slowed the first benchmark by a quarter).
+            out.flush();
+#ifdef Q_OS_UNIX
+            ::fsync(out.handle());
+#endif
         }
     }
 };

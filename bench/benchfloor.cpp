@@ -1,6 +1,6 @@
 // benchfloor: the floor of a run, the same centre requests sent one after the other through
 // the same transfer channel, with no database, MARC or log work between them.
-//   benchfloor --centre URL [--changes-keep-alive] FILE...
+//   benchfloor --centre URL [--changes-keep-alive] [--ca-file PEM] FILE...
 //   benchfloor --centre URL --curl-config OUT FILE...
 // Each FILE is what refcentre's GET /control/requests returned for a run; the files are
 // replayed in order and timed one by one (URLs are built before the clock starts). Each
@@ -155,7 +155,9 @@ int main(int argc, char *argv[])
         u"Send nothing; write the URLs of all FILEs, in order, as a curl config file for "
         u"`curl -K OUT` (one kept-alive connection, replies to /dev/null)."_s,
         u"OUT"_s);
-    parser.addOptions({centre, changesKeptAlive, curlConfig});
+    const QCommandLineOption caFile(
+        u"ca-file"_s, u"Certificate authorities for an https centre, as CAFILE."_s, u"PEM"_s);
+    parser.addOptions({centre, changesKeptAlive, curlConfig, caFile});
     parser.addPositionalArgument(u"FILE"_s, u"Recorded requests (JSON)."_s, u"FILE..."_s);
     parser.addHelpOption();
     parser.process(app);
@@ -187,6 +189,7 @@ int main(int argc, char *argv[])
     }
 
     TransferChannel channel;
+    channel.setCaFile(parser.value(caFile));
     int index = 0;
     for (const QList<RecordedRequest> &requests : std::as_const(runs)) {
         const ProcessStats before = ProcessStats::now();

@@ -243,6 +243,8 @@ qint16 selectPrepared(LibContext &lib, const Statement &statement, SelectResult 
     const Dialect *dialect = selectSession(lib, db, texts);
     if (!dialect)
         return -1;
+    if (!dialect->bindsValues())
+        return select(lib, statement.text(), r, texts);
     QSqlQuery *query = preparedQuery(lib, db, *dialect, statement.sql);
     if (!query)
         return -1;

@@ -25,7 +25,8 @@ qint16 LIB_DB_SelectExact(LibContext &lib, const QString &sql, SelectResult &r);
 qint16 LIB_DB_SelectMarc(LibContext &lib, const QString &sql, SelectResult &r);
 
 // The same three with the values bound: the statement is prepared once per session and kept
-// for the next call with other values. The caller shows statement.text() in gSQL.
+// for the next call with other values (on Oracle, whose CHAR columns compare otherwise with
+// bound values, the values are written in). The caller shows statement.text() in gSQL.
 qint16 LIB_DB_Select(LibContext &lib, const Statement &statement, SelectResult &r);
 qint16 LIB_DB_SelectExact(LibContext &lib, const Statement &statement, SelectResult &r);
 qint16 LIB_DB_SelectMarc(LibContext &lib, const Statement &statement, SelectResult &r);

@@ -31,6 +31,10 @@ public:
     // Whether dump(x,16) runs on the server (Oracle); elsewhere the wide column is read as text.
     virtual bool dumpsWideColumns() const { return false; }
 
+    // Whether a statement's values may be bound rather than written in: only where a bound
+    // value compares with every column type exactly as the literal would.
+    virtual bool bindsValues() const { return true; }
+
     // The server's current date and time as "yyyy-mm-dd hh:mm:ss"; "" and *error on failure.
     virtual QString serverDate(QSqlDatabase &db, QString *error) const = 0;
 

@@ -13,6 +13,9 @@ public:
     QString startSession(QSqlDatabase &db) const override;
     QString adapt(const QString &oracleSql) const override { return oracleSql; }
     bool dumpsWideColumns() const override { return true; }
+    // A CHAR column equals a literal with blank-padding but a bound text without it: a card
+    // number bound against CHAR(20) would find nothing. Values are written in.
+    bool bindsValues() const override { return false; }
     QString serverDate(QSqlDatabase &db, QString *error) const override;
     int oracleErrorNumber(const QSqlError &error) const override;
 };

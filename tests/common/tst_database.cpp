@@ -30,6 +30,8 @@ CREATE TABLE marc_idx (marc_idx_cont VARCHAR(60));
 CREATE TABLE max_class_serial (class VARCHAR(30), serial INTEGER);
 CREATE TABLE vals (id INTEGER PRIMARY KEY, txt VARCHAR(20), num INTEGER, amount NUMERIC(10,2));
 CREATE TABLE child (id INTEGER PRIMARY KEY, parent INTEGER REFERENCES vals(id));
+CREATE TABLE cards (card CHAR(8));
+INSERT INTO cards VALUES ('AB');
 INSERT INTO vals VALUES (1, 'AB  ', 7, 2.5);
 INSERT INTO vals VALUES (2, '  lead', NULL, NULL);
 INSERT INTO vals VALUES (3, NULL, -3, 0.25);
@@ -60,6 +62,8 @@ private slots:
     void selectWithoutRows();
     void quotedValuesRoundTrip_data();
     void quotedValuesRoundTrip();
+    void boundValueMatchesCharColumn_data() { addBackendRows(); }
+    void boundValueMatchesCharColumn();
     void executeModes_data() { addBackendRows(); }
     void executeModes();
     void transactions_data() { addBackendRows(); }
@@ -426,6 +430,23 @@ void TestDatabaseLayer::datesAndNumbersReadAlike()
                  *lib, u"SELECT count(*) FROM loans WHERE substr(lent,1,10)>='2026-12-13'"_s, r),
              qint16(0));
     QCOMPARE(r.text(0, 0), u"1"_s);
+}
+
+// A bound card number finds its row in a blank-padded CHAR column as the literal does.
+void TestDatabaseLayer::boundValueMatchesCharColumn()
+{
+    QFETCH(TestDatabase::Backend, backend);
+    REQUIRE_BACKEND(backend);
+    TestDatabase db(backend);
+    QVERIFY(connectTo(db));
+    SelectResult r;
+    QCOMPARE(LIB_DB_Select(*lib, u"SELECT card FROM cards WHERE card = 'AB'"_s, r), qint16(0));
+    QCOMPARE(r.recordCount(), 1);
+    QCOMPARE(
+        LIB_DB_Select(*lib, Statement{u"SELECT card FROM cards WHERE card = ?"_s, {u"AB"_s}}, r),
+        qint16(0));
+    QCOMPARE(r.recordCount(), 1);
+    QCOMPARE(r.text(0, 0), u"AB"_s);
 }
 
 void TestDatabaseLayer::lostConnectionOffersReconnect_data()

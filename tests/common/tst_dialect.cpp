@@ -101,6 +101,9 @@ void TestDialect::oracleRunsStatementsAsWritten()
     const Dialect *oracle = dialectForDriver(u"QOCI"_s);
     QVERIFY(oracle);
     QCOMPARE(oracle->adapt(ErrorTable), ErrorTable);
+    // Its values are written in too: bound, a card would not equal its CHAR column.
+    QVERIFY(!oracle->bindsValues());
+    QVERIFY(!dialectForDriver(u"QODBC"_s)->bindsValues());
 }
 
 void TestDialect::oracleTableDefinitionRuns_data()
