@@ -60,6 +60,28 @@ QString keyProblem(const QString &key)
     return {};
 }
 
+// What the session has on record (the last statement and error), for a read done ahead whose
+// failure must leave no trace.
+class SessionRecord
+{
+public:
+    explicit SessionRecord(const LibContext &lib)
+        : m_sql(lib.gSQL), m_error(lib.gErr), m_serverError(lib.gLastServerError)
+    {}
+
+    void restore(LibContext &lib) const
+    {
+        lib.gSQL = m_sql;
+        lib.gErr = m_error;
+        lib.gLastServerError = m_serverError;
+    }
+
+private:
+    QString m_sql;
+    ErrRecord m_error;
+    QString m_serverError;
+};
+
 } // namespace
 
 std::optional<std::chrono::milliseconds> pauseSetting(const QString &text)
@@ -598,13 +620,9 @@ std::function<void()> SyncRun::textsAhead(const SelectResult &loans, const QList
     return [this, recNo = loans.text(4, missing[next])] {
         if (!LIB_DB_IsOpen(m_lib))
             return;
-        const QString sql = m_lib.gSQL;
-        const ErrRecord error = m_lib.gErr;
-        const QString serverError = m_lib.gLastServerError;
+        const SessionRecord before(m_lib);
         m_marc.loanTexts(recNo);
-        m_lib.gSQL = sql;
-        m_lib.gErr = error;
-        m_lib.gLastServerError = serverError;
+        before.restore(m_lib);
     };
 }
 
@@ -625,16 +643,12 @@ std::optional<SelectResult> SyncRun::selectAhead(const Statement &statement)
 {
     if (!LIB_DB_IsOpen(m_lib))
         return std::nullopt;
-    const QString sql = m_lib.gSQL;
-    const ErrRecord error = m_lib.gErr;
-    const QString serverError = m_lib.gLastServerError;
+    const SessionRecord before(m_lib);
     m_lib.gSQL = statement.text();
     SelectResult rows;
     if (LIB_DB_Select(m_lib, statement, rows) >= 0)
         return rows;
-    m_lib.gSQL = sql;
-    m_lib.gErr = error;
-    m_lib.gLastServerError = serverError;
+    before.restore(m_lib);
     return std::nullopt;
 }
 
