@@ -6,29 +6,29 @@
 
 using namespace Qt::Literals::StringLiterals;
 
-Statement registrationSelect(const QString &certId)
+QString registrationSelect(const QString &certId)
 {
-    return {u" select a.cert_id,substr(a.cert_id,1,8),"
-            u"        a.name,a.sex,a.birthday,a.dept,"
-            u"        a.occupation,a.duty,a.education,a.address,"
-            u"        a.tele,a.postcode,a.email,'',"
-            u"        '','',a.cert_id,a.remark,"
-            u"        a.redr_reg_day,a.redr_del_day,a.deposit,a.redr_flag,"
-            u"        b.redr_cert_id,b.bgn_date,b.end_date,b.cert_flag,"
-            u"        '' "
-            u" from reader a,reader_cert b "
-            u" where a.cert_id=b.cert_id "
-            u" and a.cert_id=?"_s,
-            {certId}};
+    return u" select a.cert_id,"_s + LIB_SQLQuote(certId.left(8)) +
+           u","
+           u"        a.name,a.sex,a.birthday,a.dept,"
+           u"        a.occupation,a.duty,a.education,a.address,"
+           u"        a.tele,a.postcode,a.email,'',"
+           u"        '','',a.cert_id,a.remark,"
+           u"        a.redr_reg_day,a.redr_del_day,a.deposit,a.redr_flag,"
+           u"        b.redr_cert_id,b.bgn_date,b.end_date,b.cert_flag,"
+           u"        '' "
+           u" from reader a,reader_cert b "
+           u" where a.cert_id=b.cert_id "
+           u" and a.cert_id="_s +
+           LIB_SQLQuote(certId);
 }
 
 QString BuildReaderRecord(CentreContext &centre, const QString &certId)
 {
     LibContext &lib = centre.lib;
-    const Statement statement = registrationSelect(certId);
-    lib.gSQL = statement.text();
+    lib.gSQL = registrationSelect(certId);
     SelectResult reader;
-    lib.gRet = LIB_DB_Select(lib, statement, reader);
+    lib.gRet = LIB_DB_Select(lib, lib.gSQL, reader);
     if (lib.gRet < 0) {
         centre.detailLog.writeDetail(u"获取中心读者信息失败："_s + lib.gErr.ErrDesc);
         centre.failure = u"读取本地读者信息失败："_s + lib.gErr.ErrDesc;

@@ -1,13 +1,12 @@
 #pragma once
 
 #include "centrecontext.h"
-#include "common/statement.h"
 
 #include <QString>
 
 // The select of the reader's registration: the reader and card rows, 27 columns in the order
 // of the centre's reader record.
-Statement registrationSelect(const QString &certId);
+QString registrationSelect(const QString &certId);
 
 // The reader's local registration as one centre record of 27 fields (reader and first card
 // row); "" when the select fails (logged) or finds no reader with a card.

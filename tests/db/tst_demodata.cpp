@@ -373,7 +373,7 @@ void TestDemoData::loansAnswerTheRunsSelects()
         QVERIFY(!loan[12].isEmpty());
     }
 
-    const QList<QStringList> registration = selectRows(db, registrationSelect(certId).text(), &error);
+    const QList<QStringList> registration = selectRows(db, registrationSelect(certId), &error);
     QVERIFY2(error.isEmpty(), qPrintable(error));
     QVERIFY(!registration.isEmpty());
     QCOMPARE(registration[0].size(), 27);
