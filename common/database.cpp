@@ -190,34 +190,6 @@ qint16 readRows(LibContext &lib, QSqlQuery &query, TextValues texts, SelectResul
     return 0;
 }
 
-// The open session and its dialect for a select, with the text values as the dialect gives
-// them; nullptr (the failure recorded) without a session.
-const Dialect *selectSession(LibContext &lib, QSqlDatabase &db, TextValues &texts)
-{
-    const Dialect *dialect = sessionDialect(lib);
-    db = session(lib);
-    if (!dialect || !db.isOpen()) {
-        noSession(lib, 1003, u"LIB_DB_Select"_s);
-        return nullptr;
-    }
-    if (texts == TextValues::DecodedDumps && !dialect->dumpsWideColumns())
-        texts = TextValues::Exact; // the wide columns come as their text
-    return dialect;
-}
-
-qint16 select(LibContext &lib, const QString &sql, SelectResult &r, TextValues texts)
-{
-    QSqlDatabase db;
-    const Dialect *dialect = selectSession(lib, db, texts);
-    if (!dialect)
-        return -1;
-    QSqlQuery query(db);
-    query.setForwardOnly(true);
-    if (!query.exec(dialect->adapt(sql)))
-        return statementFailure(lib, 1003, u"LIB_DB_Select"_s, query);
-    return readRows(lib, query, texts, r);
-}
-
 // The session's statement prepared from sql, prepared now if it is new; nullptr (the failure
 // recorded) when it cannot be.
 QSqlQuery *preparedQuery(LibContext &lib, QSqlDatabase &db, const Dialect &dialect,
@@ -236,16 +208,11 @@ QSqlQuery *preparedQuery(LibContext &lib, QSqlDatabase &db, const Dialect &diale
     return &lib.gPrepared->keep(sql, std::move(query));
 }
 
-qint16 selectPrepared(LibContext &lib, const Statement &statement, SelectResult &r,
-                      TextValues texts)
+// The statement prepared once per session and run with its values bound.
+qint16 selectBound(LibContext &lib, QSqlDatabase &db, const Dialect &dialect,
+                   const Statement &statement, SelectResult &r, TextValues texts)
 {
-    QSqlDatabase db;
-    const Dialect *dialect = selectSession(lib, db, texts);
-    if (!dialect)
-        return -1;
-    if (!dialect->bindsValues())
-        return select(lib, statement.text(), r, texts);
-    QSqlQuery *query = preparedQuery(lib, db, *dialect, statement.sql);
+    QSqlQuery *query = preparedQuery(lib, db, dialect, statement.sql);
     if (!query)
         return -1;
     for (qsizetype i = 0; i < statement.values.size(); ++i)
@@ -258,6 +225,25 @@ qint16 selectPrepared(LibContext &lib, const Statement &statement, SelectResult 
     if (result < 0)
         lib.gPrepared->forget(statement.sql); // prepared afresh next time
     return result;
+}
+
+// Every select: a statement with values is bound where the backend compares bound values as it
+// compares literals, otherwise the values are written in and the text runs as it stands.
+qint16 select(LibContext &lib, const Statement &statement, SelectResult &r, TextValues texts)
+{
+    const Dialect *dialect = sessionDialect(lib);
+    QSqlDatabase db = session(lib);
+    if (!dialect || !db.isOpen())
+        return noSession(lib, 1003, u"LIB_DB_Select"_s);
+    if (texts == TextValues::DecodedDumps && !dialect->dumpsWideColumns())
+        texts = TextValues::Exact; // the wide columns come as their text
+    if (!statement.values.isEmpty() && dialect->bindsValues())
+        return selectBound(lib, db, *dialect, statement, r, texts);
+    QSqlQuery query(db);
+    query.setForwardOnly(true);
+    if (!query.exec(dialect->adapt(statement.text())))
+        return statementFailure(lib, 1003, u"LIB_DB_Select"_s, query);
+    return readRows(lib, query, texts, r);
 }
 
 // Runs one probe of the connection; the statement stays in gSQL.
@@ -360,33 +346,33 @@ void LIB_DB_Release(LibContext &lib)
 
 qint16 LIB_DB_Select(LibContext &lib, const QString &sql, SelectResult &r)
 {
-    return select(lib, sql, r, TextValues::Trimmed);
+    return select(lib, Statement{sql, {}}, r, TextValues::Trimmed);
 }
 
 qint16 LIB_DB_SelectExact(LibContext &lib, const QString &sql, SelectResult &r)
 {
-    return select(lib, sql, r, TextValues::Exact);
+    return select(lib, Statement{sql, {}}, r, TextValues::Exact);
 }
 
 qint16 LIB_DB_SelectMarc(LibContext &lib, const QString &sql, SelectResult &r)
 {
-    return select(lib, sql, r, lib.gUnicodeMarc ? TextValues::DecodedDumps : TextValues::Trimmed);
+    return LIB_DB_SelectMarc(lib, Statement{sql, {}}, r);
 }
 
 qint16 LIB_DB_Select(LibContext &lib, const Statement &statement, SelectResult &r)
 {
-    return selectPrepared(lib, statement, r, TextValues::Trimmed);
+    return select(lib, statement, r, TextValues::Trimmed);
 }
 
 qint16 LIB_DB_SelectExact(LibContext &lib, const Statement &statement, SelectResult &r)
 {
-    return selectPrepared(lib, statement, r, TextValues::Exact);
+    return select(lib, statement, r, TextValues::Exact);
 }
 
 qint16 LIB_DB_SelectMarc(LibContext &lib, const Statement &statement, SelectResult &r)
 {
-    return selectPrepared(lib, statement, r,
-                          lib.gUnicodeMarc ? TextValues::DecodedDumps : TextValues::Trimmed);
+    return select(lib, statement, r,
+                  lib.gUnicodeMarc ? TextValues::DecodedDumps : TextValues::Trimmed);
 }
 
 qint16 LIB_DB_Execute(LibContext &lib, const QString &sql, qint16 mode)

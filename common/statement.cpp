@@ -4,6 +4,8 @@
 
 QString Statement::text() const
 {
+    if (values.isEmpty())
+        return sql;
     QString shown;
     shown.reserve(sql.size() + 24 * values.size());
     qsizetype next = 0;
