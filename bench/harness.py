@@ -77,6 +77,8 @@ class RefCentre:
             args += ["--faults", self.faults]
         if self.tls:
             args += ["--tls-cert", self.tls[0], "--tls-key", self.tls[1]]
+        if os.environ.get("CARDSYS_CENTRE_PROFILE"):
+            args += ["--profile", os.environ["CARDSYS_CENTRE_PROFILE"]]
         err = open(self.log, "ab") if self.log else subprocess.DEVNULL
         self.process = subprocess.Popen(args, stdout=subprocess.PIPE, stderr=err)
         first = self.process.stdout.readline().decode().strip()

@@ -53,12 +53,6 @@ qint16 UploadLend(CentreContext &centre, const SelectResult &loans, qint16 r,
     return sendChange(centre, CentreScript::ForceLend, record, meanwhile);
 }
 
-bool centreLoanIsCurrent(const QStringList &entry, const SelectResult &loans, qint16 r)
-{
-    return entry.value(10) == travelledValue(loans.text(10, r)) &&
-           entry.value(11) == travelledValue(loans.text(11, r));
-}
-
 qint16 UploadLendHistory(CentreContext &centre, const SelectResult &history, qint16 r,
                          const std::function<void()> &meanwhile)
 {

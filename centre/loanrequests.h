@@ -18,11 +18,6 @@ using CentreLoanTable = QList<QStringList>;
 qint16 UploadLend(CentreContext &centre, const SelectResult &loans, qint16 r,
                   const std::function<void()> &meanwhile = {});
 
-// Whether the centre's entry holds current loan r with the lend date and due date UploadLend
-// would send now (entry fields 10 and 11, as force_lend sent them). A loan returned and lent
-// again, or renewed, differs and must be sent again.
-bool centreLoanIsCurrent(const QStringList &entry, const SelectResult &loans, qint16 r);
-
 // Sends returned loan r of the run's history select; the rows passed in are not changed.
 qint16 UploadLendHistory(CentreContext &centre, const SelectResult &history, qint16 r,
                          const std::function<void()> &meanwhile = {});

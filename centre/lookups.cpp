@@ -6,22 +6,30 @@
 
 using namespace Qt::Literals::StringLiterals;
 
+namespace {
+
+// Whether a look-up reply is the centre's refusal: its first field is "-1".
+bool refused(const QString &record)
+{
+    QString fields = record;
+    return GetToken(fields, US) == u"-1"_s;
+}
+
+} // namespace
+
 QString generalInfoAnswer(const QString &reply)
 {
     const QString answer = lookupRecord(reply.trimmed());
-    QString fields = answer;
-    if (GetToken(fields, US) == u"-1"_s)
-        return {};
-    return answer;
+    return refused(answer) ? QString() : answer;
 }
 
 QString generalAnswer(const QString &reply)
 {
     QString answer = lookupRecord(reply.trimmed());
-    const QString status = GetToken(answer, US);
-    GetToken(answer, US);
-    if (status == u"-1"_s)
+    if (refused(answer))
         return {};
+    GetToken(answer, US);
+    GetToken(answer, US);
     return answer;
 }
 
@@ -46,5 +54,10 @@ QString GetGeneral(CentreContext &centre, const QString &strSearch, const QStrin
     const std::optional<QString> reply =
         sendCentreRequest(centre, centreUrl(centre, CentreScript::CertSearch, record),
                           TransferChannel::Request::Lookup);
-    return reply ? generalAnswer(*reply) : QString();
+    if (!reply)
+        return {};
+    const QString answer = generalAnswer(*reply);
+    if (answer.isEmpty() && refused(beforeGroupSeparator(*reply)))
+        centre.failure = u"中心拒绝查询："_s + replyExcerpt(*reply);
+    return answer;
 }

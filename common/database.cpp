@@ -98,6 +98,42 @@ QString dateText(const QVariant &value)
     }
 }
 
+bool isNumber(const QVariant &value)
+{
+    switch (value.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// A number column's value as exact decimal text, never through a double where the driver
+// gives more: drivers give NUMBER and NUMERIC as text, integers as integers.
+QString numberText(const QVariant &value)
+{
+    switch (value.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return shortestDecimalText(value.toDouble());
+    case QMetaType::QString:
+        return exactNumberText(value.toString());
+    case QMetaType::QByteArray:
+        return exactNumberText(QString::fromLatin1(value.toByteArray()));
+    case QMetaType::ULongLong:
+    case QMetaType::ULong:
+    case QMetaType::UInt:
+        return QString::number(value.toULongLong());
+    default:
+        return QString::number(value.toLongLong());
+    }
+}
+
 QVariant storedValue(const QVariant &value, int type, TextValues texts)
 {
     switch (type) {
@@ -106,6 +142,9 @@ QVariant storedValue(const QVariant &value, int type, TextValues texts)
     case FieldText: {
         if (value.isNull())
             return u""_s;
+        // SQLite keeps a number in a column of any declared type.
+        if (isNumber(value))
+            return numberText(value);
         if (texts == TextValues::Exact)
             return value.toString();
         const QString text = rightTrimmed(value.toString());
@@ -117,11 +156,7 @@ QVariant storedValue(const QVariant &value, int type, TextValues texts)
     case FieldInteger:
     case FieldLong:
     case FieldDouble:
-        if (value.isNull())
-            return 0.0;
-        if (value.typeId() == QMetaType::QString)
-            return leadingNumber(value.toString());
-        return value.toDouble();
+        return value.isNull() ? u"0"_s : numberText(value);
     default:
         return {};
     }
@@ -261,8 +296,8 @@ bool probe(LibContext &lib, QSqlDatabase &db, const Dialect &dialect, const QStr
 // Opens the connection and starts its session as what it reaches needs; "" or why not.
 QString openSession(LibContext &lib, QSqlDatabase &db, const Dialect &driverDialect)
 {
-    // Every backend gives numbers as numbers: a NULL number reads 0, 0.5 reads "0.5".
-    db.setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
+    // Numbers with every digit the database holds: an 18-digit card number must not round.
+    db.setNumericalPrecisionPolicy(QSql::HighPrecision);
     const QString error = db.driverName() == u"QODBC"_s
                               ? openOdbc(db, lib.gDBName, lib.gDBUser, lib.gDBPassword)
                               : driverDialect.open(db, lib.gDBName, lib.gDBServer, lib.gDBUser,

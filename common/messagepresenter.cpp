@@ -2,6 +2,7 @@
 
 #include "textvalue.h"
 
+#include <QStringList>
 #include <QTextStream>
 
 using namespace Qt::Literals::StringLiterals;
@@ -30,8 +31,13 @@ QString iconWord(MsgIcon icon)
 int HeadlessPresenter::show(const MsgBoxRequest &request)
 {
     const int answer = request.withCancel && request.cancelIsDefault ? 2 : 1;
-    QString text = printableText(request.text);
-    text.replace(u'\r', u'\n');
+    // Line by line, so that a box's line breaks stay breaks and no other control reaches the
+    // terminal.
+    QStringList lines =
+        QString(request.text).replace(u"\r\n"_s, u"\n"_s).replace(u'\r', u'\n').split(u'\n');
+    for (QString &line : lines)
+        line = printableText(line);
+    const QString text = lines.join(u'\n');
     QTextStream standardError(stderr);
     QTextStream &err = m_err ? *m_err : standardError;
     err << iconWord(request.icon) << u": "_s << text;

@@ -1,5 +1,7 @@
 #include "selectresult.h"
 
+#include "textvalue.h"
+
 SelectResult::SelectResult(QList<Field> fields) : m_fields(std::move(fields)) {}
 
 void SelectResult::appendRow(QVariantList values)
@@ -32,13 +34,10 @@ QVariant SelectResult::at(int field, int slot) const
 
 QString SelectResult::text(int field, int row) const
 {
-    const QVariant value = at(field, row + 2);
-    if (value.typeId() == QMetaType::Double)
-        return QString::number(value.toDouble(), 'g', 15);
-    return value.toString();
+    return at(field, row + 2).toString();
 }
 
 double SelectResult::number(int field, int row) const
 {
-    return at(field, row + 2).toDouble();
+    return leadingNumber(text(field, row));
 }

@@ -19,7 +19,8 @@ enum FieldTypeCode : int
 
 // A whole select result held in memory: the record and field counts and a grid addressed by
 // (field, slot) whose slots 0 and 1 hold the field names and type codes and whose slots from 2
-// on hold the rows. Text values are right-trimmed ("" for NULL), numbers are doubles (0 for NULL).
+// on hold the rows. Text values are right-trimmed ("" for NULL); numbers are held as their exact
+// decimal text ("123456789012345678", "12.5"; "0" for NULL), so that no digit is lost.
 class SelectResult
 {
 public:
@@ -44,7 +45,8 @@ public:
     // the filled grid reads as an empty (invalid) value.
     QVariant at(int field, int slot) const;
 
-    // Row r counted from 0; outside the grid "" and 0.
+    // Row r counted from 0; outside the grid "" and 0. text is the value as held (a number's
+    // exact text); number reads it as a double, for counts and flags only.
     QString text(int field, int row) const;
     double number(int field, int row) const;
 

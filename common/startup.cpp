@@ -3,6 +3,7 @@
 #include "config.h"
 #include "database.h"
 #include "errorreport.h"
+#include "logfile.h"
 #include "messages.h"
 #include "referencedata.h"
 
@@ -14,9 +15,13 @@ bool LIB_StartUp(LibContext &lib, const std::function<qint16(LibContext &)> &loa
         LIB_MsgBox(lib, u"系统环境出错，启动失败！"_s);
         return false;
     }
-    // Without a database named there is nothing to connect to: say which file and why.
+    // Without a database named there is nothing to connect to: reported as the failed
+    // connection it is, with the file and what it lacks as the reason on a line of its own.
     if (const QString problem = LIB_ConfigProblem(lib); !problem.isEmpty()) {
-        LIB_MsgBox(lib, u"E"_s + problem + u"，启动失败！"_s);
+        const QString failed = u"与数据库连接失败，启动失败！"_s;
+        LIB_MsgBox(lib, failed + u"\r\n"_s + problem);
+        LIB_WriteLogFile(lib, u"LIB_DB_Connect"_s, failed, 0);
+        LIB_WriteLogFile(lib, u"LIB_DB_Connect"_s, problem, 0);
         return false;
     }
     if (LIB_DB_Connect(lib) < 0) {

@@ -185,8 +185,9 @@ std::unique_ptr<httplib::Server> makeHttpServer(const std::optional<TlsFiles> &t
 
 } // namespace
 
-CentreServer::CentreServer(CentreStore &store, const std::optional<TlsFiles> &tls)
-    : m_store(store), m_service(store), m_http(makeHttpServer(tls, m_setupError))
+CentreServer::CentreServer(CentreStore &store, const std::optional<TlsFiles> &tls,
+                           CentreProfile profile)
+    : m_store(store), m_service(store, profile), m_http(makeHttpServer(tls, m_setupError))
 {
     m_http->new_task_queue = [] { return new httplib::ThreadPool(kWorkerThreads); };
     m_http->set_keep_alive_timeout(kKeepAliveSeconds);
@@ -355,6 +356,9 @@ void CentreServer::applyFault(const Fault &fault, Script script, const QStringLi
         break;
     case Fault::Kind::Garbage:
         response.set_content(kGarbage, sizeof kGarbage - 1, kReplyType);
+        break;
+    case Fault::Kind::Empty:
+        response.set_content("", 0, kReplyType);
         break;
     case Fault::Kind::HugeCount: {
         CentreReply reply = m_service.answer(script, fields);

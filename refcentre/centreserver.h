@@ -35,7 +35,8 @@ class CentreServer
 {
 public:
     // Serves plain HTTP, or https with the given certificate and key.
-    explicit CentreServer(CentreStore &store, const std::optional<TlsFiles> &tls = std::nullopt);
+    explicit CentreServer(CentreStore &store, const std::optional<TlsFiles> &tls = std::nullopt,
+                          CentreProfile profile = CentreProfile::Reference);
     ~CentreServer();
     CentreServer(const CentreServer &) = delete;
     CentreServer &operator=(const CentreServer &) = delete;

@@ -10,9 +10,11 @@ namespace {
 const QString kCertIdQuery = u"CERT_ID"_s;
 // A returned loan is listed with its first 14 fields: the days overdue stay at the centre.
 constexpr int kReturnedLoanListedFields = 14;
-constexpr int kLendDateField = 11;
+constexpr int kLendDateField = 11;         // of a returned loan
+constexpr int kOpenLoanLendDateField = 10; // of an open loan
 
 const QString kAccepted = u"成功"_s;
+const QString kOtherAccepted = u"OK"_s;
 
 struct Shape
 {
@@ -56,11 +58,6 @@ LoanKey loanKey(const QStringList &fields)
     return {fields.at(2), fields.at(0), fields.at(1)};
 }
 
-CentreReply accepted()
-{
-    return {200, joinFields({u"1"_s, kAccepted})};
-}
-
 CentreReply storageFailure(const QString &error)
 {
     return failureReply(500, u"中心存储错误："_s + error);
@@ -73,7 +70,15 @@ CentreReply failureReply(int httpStatus, const QString &reason)
     return {httpStatus, joinFields({u"-1"_s, reason})};
 }
 
-CentreService::CentreService(CentreStore &store) : m_store(store) {}
+CentreService::CentreService(CentreStore &store, CentreProfile profile)
+    : m_store(store), m_profile(profile)
+{}
+
+CentreReply CentreService::accepted() const
+{
+    const QString text = m_profile == CentreProfile::Other ? kOtherAccepted : kAccepted;
+    return {200, joinFields({u"1"_s, text})};
+}
 
 CentreReply CentreService::answer(Script script, const QStringList &fields)
 {
@@ -108,8 +113,12 @@ CentreReply CentreService::certSearch(const QStringList &fields)
     const auto readers = m_store.readers(certId, error);
     if (!readers)
         return storageFailure(error);
+    const bool other = m_profile == CentreProfile::Other;
     if (readers->isEmpty())
-        return {200, joinFields({u"0"_s, u"无此读者"_s})};
+        return {200, other ? joinFields({u"4"_s, u"该证未在本中心登记"_s})
+                           : joinFields({u"0"_s, u"无此读者"_s})};
+    if (other)
+        return {200, joinFields({u"1"_s, u""_s, u"已登记"_s, certId})};
     return {200, joinFields(QStringList{u"1"_s, certId} + readers->first())};
 }
 
@@ -126,11 +135,14 @@ CentreReply CentreService::redrSearch(const QStringList &fields)
         mode == u"1"_s ? m_store.openLoans(certId, error) : m_store.returnedLoans(certId, error);
     if (!loans)
         return storageFailure(error);
-    if (mode == u"2"_s) {
-        for (QStringList &loan : *loans)
+    const bool other = m_profile == CentreProfile::Other;
+    for (QStringList &loan : *loans) {
+        if (other)
+            loan = mode == u"1"_s ? otherOpenLoanEntry(loan) : otherReturnedLoanEntry(loan);
+        else if (mode == u"2"_s)
             loan = loan.first(kReturnedLoanListedFields);
     }
-    return {200, lookupRecord(QString::number(loans->size()), certId, *loans)};
+    return {200, lookupRecord(QString::number(loans->size()), other ? u"OK"_s : certId, *loans)};
 }
 
 CentreReply CentreService::forceLend(const QStringList &fields)
@@ -146,6 +158,10 @@ CentreReply CentreService::forceRet(const QStringList &fields)
     QString error;
     if (!m_store.saveReturnedLoan(loanKey(fields), fields.at(kLendDateField), fields, error))
         return storageFailure(error);
+    // A centre of the other kind takes a returned loan as the end of the open loan it was: the
+    // reader's open loan of that item lent on the same date is closed.
+    if (m_profile == CentreProfile::Other && !closeReturnedOpenLoan(fields, error))
+        return storageFailure(error);
     return accepted();
 }
 
@@ -154,12 +170,45 @@ CentreReply CentreService::forceRet(const QStringList &fields)
 CentreReply CentreService::delRet(const QStringList &fields)
 {
     QString error;
-    const std::optional<int> removed = m_store.removeOpenLoan(loanKey(fields), error);
+    const std::optional<LoanKey> key = openLoanNamed(fields, error);
+    if (!error.isEmpty())
+        return storageFailure(error);
+    const std::optional<int> removed = key ? m_store.removeOpenLoan(*key, error) : 0;
     if (!removed)
         return storageFailure(error);
-    if (*removed == 0)
-        return {200, joinFields({u"0"_s, u"无此借阅记录"_s})};
-    return accepted();
+    if (*removed > 0)
+        return accepted();
+    return {200, m_profile == CentreProfile::Other ? joinFields({u"E17"_s, u"未找到该笔借阅"_s})
+                                                   : joinFields({u"0"_s, u"无此借阅记录"_s})};
+}
+
+bool CentreService::closeReturnedOpenLoan(const QStringList &fields, QString &error)
+{
+    const LoanKey key = loanKey(fields);
+    const auto loans = m_store.openLoansOfItem(key.libraryId, key.itemNo, error);
+    if (!loans)
+        return false;
+    for (const QStringList &loan : *loans) {
+        if (loan.value(1) == key.certId &&
+            loan.value(kOpenLoanLendDateField).trimmed() == fields.at(kLendDateField).trimmed())
+            return m_store.removeOpenLoan(key, error).has_value();
+    }
+    return true;
+}
+
+std::optional<LoanKey> CentreService::openLoanNamed(const QStringList &fields, QString &error)
+{
+    if (m_profile == CentreProfile::Reference)
+        return loanKey(fields);
+    const QString &item = fields.at(0), &token = fields.at(1), &library = fields.at(2);
+    const auto loans = m_store.openLoansOfItem(library, item, error);
+    if (!loans)
+        return std::nullopt;
+    for (const QStringList &loan : *loans) {
+        if (openLoanToken(library, item, loan.value(1)) == token)
+            return LoanKey{library, item, loan.value(1)};
+    }
+    return std::nullopt;
 }
 
 CentreReply CentreService::certRegist(const QStringList &fields)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "centreprofile.h"
 #include "centrestore.h"
 #include "script.h"
 
@@ -22,7 +23,7 @@ CentreReply failureReply(int httpStatus, const QString &reason);
 class CentreService
 {
 public:
-    explicit CentreService(CentreStore &store);
+    explicit CentreService(CentreStore &store, CentreProfile profile = CentreProfile::Reference);
 
     CentreReply answer(Script script, const QStringList &fields);
 
@@ -33,6 +34,12 @@ private:
     CentreReply forceRet(const QStringList &fields);
     CentreReply delRet(const QStringList &fields);
     CentreReply certRegist(const QStringList &fields);
+    CentreReply accepted() const;
+    // Closes the reader's open loan that a returned loan ends (same item, library and lend date).
+    bool closeReturnedOpenLoan(const QStringList &fields, QString &error);
+    // The open loan a del_ret names: the card itself, or in the other profile the loan's token.
+    std::optional<LoanKey> openLoanNamed(const QStringList &fields, QString &error);
 
     CentreStore &m_store;
+    CentreProfile m_profile;
 };

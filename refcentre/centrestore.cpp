@@ -68,6 +68,14 @@ std::optional<int> CentreStore::removeOpenLoan(const LoanKey &key, QString &erro
                    {key.libraryId, key.itemNo, key.certId}, error);
 }
 
+std::optional<QList<QStringList>>
+CentreStore::openLoansOfItem(const QString &libraryId, const QString &itemNo, QString &error)
+{
+    return records(u"SELECT record FROM open_loan WHERE lib_id = ?1 AND prop_no = ?2 "
+                   "ORDER BY rowid"_s,
+                   {libraryId, itemNo}, error);
+}
+
 std::optional<QList<QStringList>> CentreStore::openLoans(const QString &certId, QString &error)
 {
     return records(u"SELECT record FROM open_loan WHERE cert_id = ?1 ORDER BY rowid"_s, {certId},

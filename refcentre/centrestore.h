@@ -47,6 +47,9 @@ public:
     bool saveOpenLoan(const LoanKey &key, const QStringList &fields, QString &error);
     // The number of open loans removed (0 or 1).
     std::optional<int> removeOpenLoan(const LoanKey &key, QString &error);
+    // The open loans of one item at one member library (of any card).
+    std::optional<QList<QStringList>> openLoansOfItem(const QString &libraryId,
+                                                      const QString &itemNo, QString &error);
     // The open loans of one card, at every member library.
     std::optional<QList<QStringList>> openLoans(const QString &certId, QString &error);
 

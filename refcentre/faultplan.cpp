@@ -26,7 +26,7 @@ constexpr qint64 kMaxOversizeBytes = qint64(1) << 30;
 const QString kDefaultFailReason = u"中心服务暂时不可用"_s;
 const QString kDefaultNonNumericText = u"ERROR"_s;
 
-const std::array<std::pair<Fault::Kind, QStringView>, 11> kKindNames = {{
+const std::array<std::pair<Fault::Kind, QStringView>, 12> kKindNames = {{
     {Fault::Kind::Delay, u"delay"},
     {Fault::Kind::Drop, u"drop"},
     {Fault::Kind::Http500, u"http500"},
@@ -38,6 +38,7 @@ const std::array<std::pair<Fault::Kind, QStringView>, 11> kKindNames = {{
     {Fault::Kind::DropAfterEffect, u"dropAfterEffect"},
     {Fault::Kind::NonNumeric, u"nonNumeric"},
     {Fault::Kind::Oversize, u"oversize"},
+    {Fault::Kind::Empty, u"empty"},
 }};
 
 std::optional<Fault::Kind> kindFromName(const QString &name)

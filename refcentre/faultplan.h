@@ -26,6 +26,7 @@ struct Fault
         DropAfterEffect, // the usual effect, then the connection closed without a reply
         NonNumeric,      // a well-formed reply whose first field is text, not a number
         Oversize,        // a reply body of bytes bytes, streamed
+        Empty,           // HTTP 200 with an empty body
     };
     static constexpr int kAlways = -1;
 
@@ -45,7 +46,8 @@ QString faultKindName(Fault::Kind kind);
 //
 // The plan is JSON: an object whose keys are script names and whose values are arrays of
 // faults, each an object with "kind" ("delay", "drop", "http500", "fail", "refuse",
-// "garbage", "hugeCount", "trickle", "dropAfterEffect", "nonNumeric", "oversize"), "count" (a
+// "garbage", "hugeCount", "trickle", "dropAfterEffect", "nonNumeric", "oversize", "empty"),
+// "count" (a
 // positive number of requests, or "always"; default 1) and the kind's own member: "ms" for
 // delay (required, 0 to 600000) and trickle (required, 1 to 600000), "reason" for refuse
 // (required) and fail (optional), "claimed" for hugeCount (optional, default 99999; look-ups

@@ -84,8 +84,18 @@ int main(int argc, char *argv[])
         u"file"_s);
     const QCommandLineOption tlsKeyOption(
         u"tls-key"_s, u"The private key (PEM, unencrypted) of --tls-cert."_s, u"file"_s);
-    parser.addOptions({listenOption, dbOption, faultsOption, tlsCertOption, tlsKeyOption});
+    const QCommandLineOption profileOption(
+        u"profile"_s,
+        u"How replies fill the fields the protocol leaves open: reference (default) or other."_s,
+        u"name"_s, u"reference"_s);
+    parser.addOptions(
+        {listenOption, dbOption, faultsOption, tlsCertOption, tlsKeyOption, profileOption});
     parser.process(app);
+
+    const std::optional<CentreProfile> profile = centreProfileNamed(parser.value(profileOption));
+    if (!profile)
+        return fail(kUsageError,
+                    u"--profile takes reference or other, not "_s + parser.value(profileOption));
 
     const std::optional<ListenAddress> listen = parseListenAddress(parser.value(listenOption));
     if (!listen)
@@ -97,7 +107,7 @@ int main(int argc, char *argv[])
     CentreStore store;
     if (!store.open(parser.value(dbOption), error))
         return fail(kRunError, error);
-    CentreServer server(store, tls);
+    CentreServer server(store, tls, *profile);
     if (!server.setupError().isEmpty())
         return fail(kUsageError, server.setupError());
     if (parser.isSet(faultsOption) &&

@@ -126,6 +126,8 @@ struct SyncRun::Reader
     qint32 loans = 0;
     qint32 returns = 0;
     qint32 history = 0;
+    std::optional<SelectResult> currentLoans; // read by the current-loan step
+    QSet<QString> heldAtCentre;               // items of those the centre listed as on loan
 };
 
 SyncRun::SyncRun(LibContext &lib, const CentreParams &params, TransferChannel &channel,
@@ -311,25 +313,31 @@ void SyncRun::processReader(Reader &reader)
     syncHistory(reader);
 }
 
-// A look-up without a usable answer fails the reader: registering a reader the centre may
-// well know would send a registration for nothing.
+// Any look-up that does not show the card known at the centre (an unknown card, a refusal, an
+// empty or unreadable reply, an error status, no reply at all) leads to a registration: only
+// what the registration answers decides the reader's fate.
 bool SyncRun::ensureRegistered(Reader &reader)
 {
-    const std::optional<QString> known = centreCall(std::optional<QString>(), [&] {
-        return std::optional(GetGeneral(m_centre, reader.card, u"CERT_ID"_s));
-    });
-    if (known && !known->isEmpty())
+    const QString known =
+        centreCall(QString(), [&] { return GetGeneral(m_centre, reader.card, u"CERT_ID"_s); });
+    if (!known.isEmpty())
         return true;
-    if (known && m_settings.dryRun) {
+    const QString lookupFailure = m_centre.failure;
+    if (m_pacing.stopRequested()) { // a look-up cut short by a stop registers nobody
+        fail(reader, u"获取中心读者信息失败，忽略："_s + reader.card, lookupFailure);
+        return false;
+    }
+    if (m_settings.dryRun) {
         m_progress.planned(u"将注册读者："_s + reader.card);
         return true;
     }
-    if (!known ||
-        centreCall(qint16(-1), [&] { return RegisterReader(m_centre, reader.card); }) < 0) {
-        fail(reader, u"获取中心读者信息失败，忽略："_s + reader.card, m_centre.failure);
-        return false;
-    }
-    return true;
+    if (centreCall(qint16(-1), [&] { return RegisterReader(m_centre, reader.card); }) >= 0)
+        return true;
+    const QString reason = lookupFailure.isEmpty()
+                               ? m_centre.failure
+                               : u"查询读者："_s + lookupFailure + u"；注册："_s + m_centre.failure;
+    fail(reader, u"获取中心读者信息失败，忽略："_s + reader.card, reason);
+    return false;
 }
 
 // Item numbers that cannot travel as they are would name another item at the centre: none
@@ -372,30 +380,38 @@ bool SyncRun::syncCurrentLoans(Reader &reader)
         return false;
     uploadMissingLoans(reader, centre, local);
     clearReturnedLoans(reader, centre, local);
+    reader.currentLoans = std::move(local);
     return true;
 }
 
+// Current loans are matched with the centre's by item number alone.
 void SyncRun::uploadMissingLoans(Reader &reader, const CentreLoanTable &centre,
                                  const SelectResult &local)
 {
-    QHash<QString, const QStringList *> atCentre;
+    QSet<QString> atCentre;
     for (const QStringList &entry : centre)
-        atCentre.insert(entry.value(0), &entry);
+        atCentre.insert(entry.value(0));
     QList<int> missing;
     for (int m = 0; m < local.recordCount(); ++m) {
         stopIfRequested();
-        const QStringList *held = atCentre.value(local.text(0, m));
-        if (!held || !centreLoanIsCurrent(*held, local, qint16(m)))
+        if (atCentre.contains(local.text(0, m)))
+            reader.heldAtCentre.insert(local.text(0, m));
+        else
             missing.append(m);
     }
-    for (qsizetype i = 0; i < missing.size(); ++i) {
+    uploadLoans(reader, local, missing);
+}
+
+void SyncRun::uploadLoans(Reader &reader, const SelectResult &local, const QList<int> &rows)
+{
+    for (qsizetype i = 0; i < rows.size(); ++i) {
         stopIfRequested();
-        const int m = missing[i];
+        const int m = rows[i];
         pause();
         const QString line =
             u"上载借阅记录："_s + reader.card + u',' + local.text(0, m) + u',' + local.text(10, m);
         const qint16 result = m_settings.dryRun ? qint16(0) : centreCall(qint16(-1), [&] {
-            return UploadLend(m_centre, local, qint16(m), textsAhead(local, missing, i + 1));
+            return UploadLend(m_centre, local, qint16(m), textsAhead(local, rows, i + 1));
         });
         recordChange(reader, line, result);
         ++m_counters.loansUploaded;
@@ -476,6 +492,7 @@ void SyncRun::uploadMissingHistory(Reader &reader, const CentreLoanTable &centre
                 {local.text(0, m), local.text(1, m), loanDateKey(local.text(11, m))}))
             missing.append(m);
     }
+    QSet<QString> itemsSent;
     for (qsizetype i = 0; i < missing.size(); ++i) {
         stopIfRequested();
         const int m = missing[i];
@@ -488,7 +505,27 @@ void SyncRun::uploadMissingHistory(Reader &reader, const CentreLoanTable &centre
         recordChange(reader, line, result);
         ++m_counters.historyUploaded;
         ++reader.history;
+        itemsSent.insert(local.text(0, m));
     }
+    resendLoansLentAgain(reader, itemsSent);
+}
+
+// An item returned and lent again to the same reader: the centre held it as on loan, so it still
+// has the old loan's dates, or it has just closed that loan on the returned loan sent. Sending
+// the current loan after the returned one leaves the centre with the loan as it stands here,
+// whatever it did. The evidence is local: a returned loan went out for an item on loan here.
+void SyncRun::resendLoansLentAgain(Reader &reader, const QSet<QString> &items)
+{
+    if (!reader.currentLoans)
+        return;
+    const SelectResult &loans = *reader.currentLoans;
+    QList<int> lentAgain;
+    for (int m = 0; m < loans.recordCount(); ++m) {
+        const QString item = loans.text(0, m);
+        if (items.contains(item) && reader.heldAtCentre.contains(item))
+            lentAgain.append(m);
+    }
+    uploadLoans(reader, loans, lentAgain);
 }
 
 void SyncRun::recordChange(Reader &reader, const QString &line, qint16 result)

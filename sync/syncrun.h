@@ -103,6 +103,8 @@ private:
     bool syncHistory(Reader &reader);
     void uploadMissingLoans(Reader &reader, const CentreLoanTable &centre,
                             const SelectResult &local);
+    void uploadLoans(Reader &reader, const SelectResult &local, const QList<int> &rows);
+    void resendLoansLentAgain(Reader &reader, const QSet<QString> &items);
     void clearReturnedLoans(Reader &reader, const CentreLoanTable &centre,
                             const SelectResult &local);
     void uploadMissingHistory(Reader &reader, const CentreLoanTable &centre,

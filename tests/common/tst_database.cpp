@@ -77,6 +77,10 @@ private slots:
     void serverDate_data() { addBackendRows(); }
     void serverDate();
     void odbcPasswordStaysOnePassword();
+    void numbersReadDigitForDigit_data() { addBackendRows(); }
+    void numbersReadDigitForDigit();
+    void numberTexts_data();
+    void numberTexts();
     void datesAndNumbersReadAlike_data();
     void datesAndNumbersReadAlike();
     void lostConnectionOffersReconnect_data();
@@ -138,11 +142,12 @@ void TestDatabaseLayer::selectsRowsByType()
     QCOMPARE(r.at(1, 2), QVariant(u"AB"_s));     // trailing blanks removed
     QCOMPARE(r.at(1, 3), QVariant(u"  lead"_s)); // leading blanks kept
     QCOMPARE(r.at(1, 4), QVariant(u""_s));       // NULL text
-    QCOMPARE(r.at(2, 2), QVariant(7.0));
-    QCOMPARE(r.at(2, 3), QVariant(0.0)); // NULL number
-    QCOMPARE(r.at(2, 4), QVariant(-3.0));
-    QCOMPARE(r.at(3, 2), QVariant(2.5));
-    QCOMPARE(r.at(3, 4), QVariant(0.25));
+    QCOMPARE(r.text(2, 0), u"7"_s);
+    QCOMPARE(r.text(2, 1), u"0"_s); // NULL number
+    QCOMPARE(r.number(2, 1), 0.0);
+    QCOMPARE(r.text(2, 2), u"-3"_s);
+    QCOMPARE(r.text(3, 0), u"2.5"_s);
+    QCOMPARE(r.number(3, 2), 0.25);
     // The column and the row past the end exist and stay empty.
     QVERIFY(!r.at(4, 0).isValid());
     QVERIFY(!r.at(1, 5).isValid());
@@ -430,6 +435,92 @@ void TestDatabaseLayer::datesAndNumbersReadAlike()
                  *lib, u"SELECT count(*) FROM loans WHERE substr(lent,1,10)>='2026-12-13'"_s, r),
              qint16(0));
     QCOMPARE(r.text(0, 0), u"1"_s);
+}
+
+// Card and item numbers held in number columns read digit for digit, fractions as the shortest
+// text of their value, NULL as 0: on SQLite in INTEGER and REAL columns (an integer column
+// holds 19 digits at most), elsewhere in numeric columns of up to 38 digits.
+void TestDatabaseLayer::numbersReadDigitForDigit()
+{
+    QFETCH(TestDatabase::Backend, backend);
+    REQUIRE_BACKEND(backend);
+    TestDatabase db(backend);
+    const bool sqlite = backend == TestDatabase::SQLite;
+    const QString integer = sqlite ? u"INTEGER"_s : u"NUMERIC(38)"_s;
+    const QString fixed = sqlite ? u"REAL"_s : u"NUMERIC(20,4)"_s;
+    const QString floating = sqlite ? u"REAL"_s : u"DOUBLE PRECISION"_s;
+    QCOMPARE(db.execute(u"CREATE TABLE nums (id INTEGER, whole %1, part %2, flt %3)"_s.arg(
+                 integer, fixed, floating)),
+             u""_s);
+    struct Case
+    {
+        QString whole, part, flt; // SQL literals
+        QString wholeText, partText, fltText;
+        bool beyondSqlite;
+    };
+    const QList<Case> cases = {
+        {u"1"_s, u"12.5"_s, u"0.1"_s, u"1"_s, u"12.5"_s, u"0.1"_s, false},
+        {u"123456789012345678"_s, u"12.50"_s, u"1e20"_s, u"123456789012345678"_s, u"12.5"_s,
+         u"100000000000000000000"_s, false},
+        {u"-999999920010000001"_s, u"-0.25"_s, u"-2.5"_s, u"-999999920010000001"_s, u"-0.25"_s,
+         u"-2.5"_s, false},
+        {u"9223372036854775807"_s, u"0.0001"_s, u"1234.5678"_s, u"9223372036854775807"_s,
+         u"0.0001"_s, u"1234.5678"_s, false},
+        {u"0"_s, u"100"_s, u"0"_s, u"0"_s, u"100"_s, u"0"_s, false},
+        {u"NULL"_s, u"NULL"_s, u"NULL"_s, u"0"_s, u"0"_s, u"0"_s, false},
+        {u"12345678901234567890"_s, u"1234567890123456.1234"_s, u"0.5"_s, u"12345678901234567890"_s,
+         u"1234567890123456.1234"_s, u"0.5"_s, true},
+        {u"12345678901234567890123456789012345678"_s, u"-0.0000"_s, u"3"_s,
+         u"12345678901234567890123456789012345678"_s, u"0"_s, u"3"_s, true},
+    };
+    QString inserts;
+    for (qsizetype i = 0; i < cases.size(); ++i) {
+        if (sqlite && cases[i].beyondSqlite)
+            continue;
+        inserts += u"INSERT INTO nums VALUES (%1, %2, %3, %4);\n"_s.arg(i).arg(
+            cases[i].whole, cases[i].part, cases[i].flt);
+    }
+    QCOMPARE(db.execute(inserts.trimmed()), u""_s);
+    QVERIFY(connectTo(db));
+
+    SelectResult r;
+    QCOMPARE(LIB_DB_Select(*lib, u"SELECT id, whole, part, flt FROM nums ORDER BY id"_s, r),
+             qint16(0));
+    for (int row = 0; row < r.recordCount(); ++row) {
+        const Case &c = cases[r.text(0, row).toInt()];
+        const QStringList read = {r.text(1, row), r.text(2, row), r.text(3, row)};
+        QCOMPARE(read, (QStringList{c.wholeText, c.partText, c.fltText}));
+    }
+    QCOMPARE(r.recordCount(), sqlite ? 6 : int(cases.size()));
+}
+
+void TestDatabaseLayer::numberTexts_data()
+{
+    QTest::addColumn<QString>("driverText");
+    QTest::addColumn<QString>("exact");
+    QTest::newRow("integer") << u"123456789012345678"_s << u"123456789012345678"_s;
+    QTest::newRow("38 digits") << u"99999999999999999999999999999999999999"_s
+                               << u"99999999999999999999999999999999999999"_s;
+    QTest::newRow("scale zeros") << u"12.50"_s << u"12.5"_s;
+    QTest::newRow("only zeros after the point") << u"100.000"_s << u"100"_s;
+    QTest::newRow("Oracle's fraction") << u".5"_s << u"0.5"_s;
+    QTest::newRow("Oracle's negative fraction") << u"-.05"_s << u"-0.05"_s;
+    QTest::newRow("negative zero") << u"-0.00"_s << u"0"_s;
+    QTest::newRow("leading zeros") << u"007"_s << u"7"_s;
+    QTest::newRow("blanks and plus") << u"  +42"_s << u"42"_s;
+    QTest::newRow("exponent") << u"1.25e+01"_s << u"12.5"_s;
+    QTest::newRow("large exponent") << u"1E+20"_s << u"100000000000000000000"_s;
+    QTest::newRow("small exponent") << u"2.5E-3"_s << u"0.0025"_s;
+    QTest::newRow("no number") << u"abc"_s << u"0"_s;
+    QTest::newRow("empty") << u""_s << u"0"_s;
+    QTest::newRow("text after the number") << u"12abc"_s << u"12"_s;
+}
+
+void TestDatabaseLayer::numberTexts()
+{
+    QFETCH(QString, driverText);
+    QFETCH(QString, exact);
+    QCOMPARE(exactNumberText(driverText), exact);
 }
 
 // A bound card number finds its row in a blank-padded CHAR column as the literal does.

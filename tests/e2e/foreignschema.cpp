@@ -12,8 +12,12 @@ using namespace Qt::Literals::StringLiterals;
 namespace {
 
 // The columns that are not text in the foreign schema.
-QString foreignType(const QString &column)
+QString foreignType(const QString &column, KeyColumns keys)
 {
+    static const QStringList keyColumns = {u"cert_id"_s, u"cert_id_f"_s, u"prop_no"_s,
+                                           u"prop_no_f"_s};
+    if (keys == KeyColumns::Numeric && keyColumns.contains(column))
+        return u"numeric(20)"_s;
     static const QHash<QString, QString> types = {
         {u"lend_date"_s, u"timestamp(0)"_s},
         {u"ret_date"_s, u"timestamp(0)"_s},
@@ -31,18 +35,19 @@ QString foreignType(const QString &column)
     return types.value(column, u"text"_s);
 }
 
-QString tableDefinition(const RequiredTable &table)
+QString tableDefinition(const RequiredTable &table, KeyColumns keys)
 {
     QStringList columns;
     for (const QString &column : table.columns)
-        columns.append(u"\""_s + column + u"\" "_s + foreignType(column));
+        columns.append(u"\""_s + column + u"\" "_s + foreignType(column, keys));
     if (columns.isEmpty())
         columns.append(u"serial_no integer"_s);
     return u"CREATE TABLE "_s + table.name + u" ("_s + columns.join(u", "_s) + u')';
 }
 
 // Copies the rows of one table's columns; an empty text in a date or number column is NULL.
-QString copyRows(QSqlDatabase &source, QSqlDatabase &target, const RequiredTable &table)
+QString copyRows(QSqlDatabase &source, QSqlDatabase &target, const RequiredTable &table,
+                 KeyColumns keys)
 {
     if (table.columns.isEmpty())
         return {};
@@ -60,8 +65,8 @@ QString copyRows(QSqlDatabase &source, QSqlDatabase &target, const RequiredTable
     while (read.next()) {
         for (int c = 0; c < table.columns.size(); ++c) {
             const QVariant value = read.value(c);
-            const bool blank =
-                foreignType(table.columns[c]) != u"text"_s && value.toString().trimmed().isEmpty();
+            const bool blank = foreignType(table.columns[c], keys) != u"text"_s &&
+                               value.toString().trimmed().isEmpty();
             write.bindValue(c, blank ? QVariant(QMetaType::fromType<QString>()) : value);
         }
         if (!write.exec())
@@ -72,7 +77,7 @@ QString copyRows(QSqlDatabase &source, QSqlDatabase &target, const RequiredTable
 
 } // namespace
 
-QString copyIntoForeignSchema(const TestDatabase &from, const TestDatabase &to)
+QString copyIntoForeignSchema(const TestDatabase &from, const TestDatabase &to, KeyColumns keys)
 {
     const QString sourceName = u"from-"_s + QUuid::createUuid().toString(QUuid::Id128);
     const QString targetName = u"to-"_s + QUuid::createUuid().toString(QUuid::Id128);
@@ -84,11 +89,11 @@ QString copyIntoForeignSchema(const TestDatabase &from, const TestDatabase &to)
             return u"cannot open the databases"_s;
         QSqlQuery define(target);
         for (const RequiredTable &table : requiredSchema()) {
-            if (!define.exec(tableDefinition(table))) {
+            if (!define.exec(tableDefinition(table, keys))) {
                 error = define.lastError().text();
                 break;
             }
-            error = copyRows(source, target, table);
+            error = copyRows(source, target, table, keys);
             if (!error.isEmpty())
                 break;
         }

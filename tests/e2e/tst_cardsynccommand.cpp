@@ -22,7 +22,7 @@ namespace {
 enum class Situation
 {
     Clean,            // every reader goes through
-    TwoLookUpsFail,   // the centre fails the first two look-ups
+    TwoRefused,       // the centre refuses the first two registrations
     CentreStopped,    // the centre is not running
     NoDatabase,       // the configuration names a database file that does not exist
     NoReaderTables,   // the reader selection cannot run
@@ -123,8 +123,9 @@ QString TestCardsyncCommand::prepare(Situation situation, SyncFixture &f)
 {
     const QString today = QDate::currentDate().toString(u"yyyy-MM-dd"_s);
     switch (situation) {
-    case Situation::TwoLookUpsFail:
-        return f.centre.setFaults(R"({"certsearch": [{"kind": "http500", "count": 2}]})")
+    case Situation::TwoRefused:
+        return f.centre.setFaults(
+                   R"({"certregist": [{"kind": "refuse", "reason": "证件已挂失", "count": 2}]})")
                    ? QString()
                    : u"no fault plan"_s;
     case Situation::CentreStopped:
@@ -178,7 +179,7 @@ void TestCardsyncCommand::exitCodes_data()
          u"selectionFailed"_s},
         {"stopped", Situation::StopRequested, 3, u"最后同步时间未更新，仍为：（无）"_s,
          u"运行已中止"_s, u"cancelled"_s},
-        {"two readers failed", Situation::TwoLookUpsFail, 4, u"重试名单读者数：2"_s, u""_s,
+        {"two readers failed", Situation::TwoRefused, 4, u"重试名单读者数：2"_s, u""_s,
          u"readersFailed"_s},
         {"locked", Situation::LockHeld, 5, u""_s, u"锁文件"_s, u"locked"_s},
         {"logs on a full disk", Situation::LogsOnAFullDisk, 6, u"日志：未能完整写入"_s,
@@ -308,12 +309,31 @@ void TestCardsyncCommand::startUpFailureIsLogged()
     QVERIFY(log.open(QIODevice::ReadOnly));
     QVERIFY(fromGbk(log.readAll()).contains(u"missing.db"_s));
 
-    // A configuration that names no database is reported by name and reason; the JSON summary
-    // still gives monitoring its object: nothing done, no logs.
+    // A configuration without its database section is a failed connection, its reason on a
+    // second line of the message and of the log.
+    QFile noSection(dir.filePath(u"nosection.ini"_s));
+    QVERIFY(noSection.open(QIODevice::WriteOnly));
+    noSection.write("[LIB-DATA]\r\nLIB_SERVER=X\r\n");
+    noSection.close();
+    QVERIFY(log.remove());
+    const ProgramRun sectionless = cardsync({u"--run"_s, u"--config"_s, noSection.fileName()});
+    QCOMPARE(sectionless.exitCode, 1);
+    const QString reason = u"配置文件 "_s + noSection.fileName() + u" 缺少数据库段 [X]"_s;
+    QVERIFY2(sectionless.err.contains(u"error: 与数据库连接失败，启动失败！\n"_s + reason + u'\n'),
+             qPrintable(sectionless.err));
+    QVERIFY(log.open(QIODevice::ReadOnly));
+    const QStringList logged = fromGbk(log.readAll()).split(u"\r\n"_s, Qt::SkipEmptyParts);
+    QCOMPARE(logged.size(), 2);
+    QVERIFY2(logged[0].endsWith(u";与数据库连接失败，启动失败！"_s), qPrintable(logged[0]));
+    QVERIFY2(logged[1].endsWith(u';' + reason), qPrintable(logged[1]));
+
+    // A configuration that is missing is reported by name and reason; the JSON summary still
+    // gives monitoring its object: nothing done, no logs.
     const ProgramRun missing =
         cardsync({u"--run"_s, u"--json"_s, u"--config"_s, dir.filePath(u"none.ini"_s)});
     QCOMPARE(missing.exitCode, 1);
-    QVERIFY2(missing.err.contains(u"配置文件 "_s + dir.filePath(u"none.ini"_s) + u" 不存在"_s),
+    QVERIFY2(missing.err.contains(u"与数据库连接失败，启动失败！\n配置文件 "_s +
+                                  dir.filePath(u"none.ini"_s) + u" 不存在"_s),
              qPrintable(missing.err));
     const QJsonObject summary = parsedSummary(missing.out);
     QVERIFY2(!summary.isEmpty(), qPrintable(missing.out));
@@ -330,7 +350,7 @@ void TestCardsyncCommand::failedReadersWaitOnTheRetryList()
     QVERIFY(fixture);
     SyncFixture &f = *fixture;
     QCOMPARE(f.createRetryTable(), u""_s);
-    QCOMPARE(prepare(Situation::TwoLookUpsFail, f), u""_s);
+    QCOMPARE(prepare(Situation::TwoRefused, f), u""_s);
     const QString config = f.database.writeConfig();
     const QStringList run{u"--run"_s, u"--pause-ms"_s, u"0"_s, u"--config"_s, config};
 
@@ -354,7 +374,7 @@ void TestCardsyncCommand::jsonSummaryCountsWhatTheCentreReceived_data()
 {
     QTest::addColumn<Situation>("situation");
     QTest::newRow("every reader through") << Situation::Clean;
-    QTest::newRow("two readers failed") << Situation::TwoLookUpsFail;
+    QTest::newRow("two readers failed") << Situation::TwoRefused;
     QTest::newRow("centre down") << Situation::CentreStopped;
 }
 
@@ -385,7 +405,10 @@ void TestCardsyncCommand::jsonSummaryCountsWhatTheCentreReceived()
     QCOMPARE(counters.value(u"readers"_s).toInt(-1),
              int(f.rows(u"select cert_id from reader a where "_s + SyncFixture::DefaultSelection)
                      .size()));
-    QCOMPARE(counters.value(u"readersChanged"_s).toInt(-1), sent.value(u"certregist"_s));
+    // Every reader the centre registered has loans to send; a refused one is not changed.
+    const int registered =
+        situation == Situation::CentreStopped ? 0 : int(f.centreReaders().size());
+    QCOMPARE(counters.value(u"readersChanged"_s).toInt(-1), registered);
     QCOMPARE(counters.value(u"loansUploaded"_s).toInt(-1), sent.value(u"force_lend"_s));
     QCOMPARE(counters.value(u"returnsCleared"_s).toInt(-1), sent.value(u"del_ret"_s));
     QCOMPARE(counters.value(u"historyUploaded"_s).toInt(-1), sent.value(u"force_ret"_s));

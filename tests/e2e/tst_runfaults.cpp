@@ -167,6 +167,8 @@ private slots:
     void dataCannotForgeLogLines();
     void silentCentreEndsTheRunEarly_data();
     void silentCentreEndsTheRunEarly();
+    void failedLookupLeadsToRegistration_data();
+    void failedLookupLeadsToRegistration();
 };
 
 void TestRunFaults::faultThenCleanRun_data()
@@ -411,6 +413,8 @@ void TestRunFaults::silentCentreEndsTheRunEarly()
     options.readers = 12;
     QCOMPARE(f.setUp(options), u""_s);
     QVERIFY(f.centre.setFaults(R"({"certsearch": [{"kind": "delay", "ms": 600000,
+                                                   "count": "always"}],
+                                   "certregist": [{"kind": "delay", "ms": 600000,
                                                    "count": "always"}]})"));
     f.deadline = std::chrono::milliseconds(200);
     RunSettings settings = automatic(u"2026-01-01"_s);
@@ -425,15 +429,108 @@ void TestRunFaults::silentCentreEndsTheRunEarly()
         return;
     }
     QCOMPARE(outcome.status, RunOutcome::CentreDown);
-    QCOMPARE(outcome.readersDone, 2); // the third reader's look-up was the third failure
+    // The first reader's look-up and registration failed; the second reader's look-up was the
+    // third failure.
+    QCOMPARE(outcome.readersDone, 1);
     QVERIFY(outcome.centreDown.startsWith(u"中心未在 0.2 秒内完成应答"_s));
     const QString line =
-        u"中心连续 3 次请求失败，停止联系中心，运行提前结束：已处理读者 2/%1，"_s.arg(
+        u"中心连续 3 次请求失败，停止联系中心，运行提前结束：已处理读者 1/%1，"_s.arg(
             outcome.readers);
     QVERIFY(fileText(outcome.generalLog).contains(line));
     QVERIFY(fileText(outcome.detailLog).contains(line));
     QVERIFY(fileText(outcome.generalLog).endsWith(u"  ==========End\r\n"_s));
     QCOMPARE(f.takeRequests().size(), 3);
+}
+
+void TestRunFaults::failedLookupLeadsToRegistration_data()
+{
+    QTest::addColumn<QByteArray>("faults");
+    QTest::addColumn<bool>("centreDown");
+    QTest::addColumn<int>("registrations"); // certregist requests the centre received
+    // What the reason line after the reader's failure holds, in order; nothing when it goes on.
+    QTest::addColumn<QStringList>("reason");
+    QTest::newRow("card known") << QByteArray() << false << 0 << QStringList();
+    QTest::newRow("-1") << QByteArray(R"({"certsearch": [{"kind": "fail", "reason": "维护"}]})")
+                        << false << 1 << QStringList();
+    QTest::newRow("two fields")
+        << QByteArray(R"({"certsearch": [{"kind": "refuse", "reason": "无此证"}]})") << false << 1
+        << QStringList();
+    QTest::newRow("empty body") << QByteArray(R"({"certsearch": [{"kind": "empty"}]})") << false
+                                << 1 << QStringList();
+    QTest::newRow("HTTP 500") << QByteArray(R"({"certsearch": [{"kind": "http500"}]})") << false
+                              << 1 << QStringList();
+    QTest::newRow("trickle past the deadline")
+        << QByteArray(R"({"certsearch": [{"kind": "trickle", "ms": 1000}]})") << false << 1
+        << QStringList();
+    QTest::newRow("HTTP 500, then the registration refused")
+        << QByteArray(R"({"certsearch": [{"kind": "http500"}],
+                         "certregist": [{"kind": "refuse", "reason": "证件已挂失"}]})")
+        << false << 1
+        << QStringList{u"原因：查询读者：中心返回 HTTP 500"_s,
+                       u"；注册：中心拒绝注册：证件已挂失"_s};
+    QTest::newRow("connection refused")
+        << QByteArray() << true << 0
+        << QStringList{u"原因：查询读者：无法连接中心"_s, u"；注册：无法连接中心"_s};
+    QTest::newRow("the history phase's look-up registers nobody")
+        << QByteArray(R"({"certsearch": [{"kind": "delay", "ms": 0}, {"kind": "http500"}]})")
+        << false << 0 << QStringList{u"原因：中心返回 HTTP 500"_s};
+}
+
+// Whatever keeps the first look-up from showing the card known leads to a registration; only
+// what the registration answers decides. The look-up before the history registers nobody.
+void TestRunFaults::failedLookupLeadsToRegistration()
+{
+    QFETCH(QByteArray, faults);
+    QFETCH(bool, centreDown);
+    QFETCH(int, registrations);
+    QFETCH(QStringList, reason);
+    SyncFixture f(TestDatabase::SQLite);
+    DemoOptions options;
+    options.readers = 4;
+    QCOMPARE(f.setUp(options), u""_s);
+    QCOMPARE(f.run(automatic({})).failedReaders, 0);
+    const QString card = f.rows(u"select cert_id from reader a where "_s +
+                                SyncFixture::DefaultSelection + u" order by cert_id"_s)
+                             .value(0)
+                             .value(0);
+    QVERIFY(!card.isEmpty());
+    f.takeRequests();
+    f.deadline = std::chrono::milliseconds(1000);
+    if (!faults.isEmpty())
+        QVERIFY(f.centre.setFaults(faults));
+    if (centreDown)
+        QVERIFY(f.centre.stop());
+
+    RunSettings settings = automatic({});
+    settings.singleReader = card;
+    const RunOutcome outcome = f.run(settings);
+    // This run's lines: the day's log holds the first run's too.
+    QStringList lines = detailLines(outcome);
+    const auto begin = std::find_if(lines.crbegin(), lines.crend(), [](const QString &line) {
+        return line.endsWith(u"  ==========Begin"_s);
+    });
+    lines = lines.mid(lines.crend() - begin);
+    const qsizetype failedAt = lines.indexOf(u"获取中心读者信息失败，忽略："_s + card);
+    QCOMPARE(outcome.failedReaders, reason.isEmpty() ? 0 : 1);
+    if (reason.isEmpty()) {
+        QCOMPARE(failedAt, qsizetype(-1));
+    } else {
+        QVERIFY2(failedAt >= 0, qPrintable(lines.join(u'\n')));
+        const QString line = lines.value(failedAt + 1);
+        qsizetype at = 0;
+        for (const QString &part : reason) {
+            at = line.indexOf(part, at);
+            QVERIFY2(at >= 0 && (part != reason.first() || at == 0), qPrintable(line));
+        }
+    }
+    if (centreDown)
+        return;
+    int sent = 0;
+    for (const QStringList &request : f.takeRequests())
+        sent += request.first() == u"certregist"_s && request.value(1) == card;
+    QCOMPARE(sent, registrations);
+    QCOMPARE(lines.contains(u"补录中心读者信息成功："_s + card),
+             registrations == 1 && reason.isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestRunFaults)

@@ -1,3 +1,4 @@
+#include "common/framing.h"
 #include "common/gbk.h"
 #include "common/sysinfo.h"
 #include "foreignschema.h"
@@ -60,8 +61,10 @@ private slots:
     void dateWindow();
     void foreignSchemaNeedsNothingOfOurs_data();
     void foreignSchemaNeedsNothingOfOurs();
-    void changedLoanSentAgain_data();
-    void changedLoanSentAgain();
+    void numericKeysTravelDigitForDigit_data();
+    void numericKeysTravelDigitForDigit();
+    void loanLentAgainFromLocalEvidence_data();
+    void loanLentAgainFromLocalEvidence();
     void centreUnreachableThenConverges();
     void hugeAnnouncedCount();
     void stopsAtTheNextYield();
@@ -219,6 +222,12 @@ void TestSyncRun::logsOfAFixedScenario()
     centreLoan[11] = u"2026-12-30"_s;
     QCOMPARE(f.centre.call(u"force_lend"_s, centreLoan).status, 200);
     QVERIFY(f.centre.setFaults(R"({"force_ret": [{"kind": "fail", "reason": "busy"}]})"));
+    // The clean-up line carries the date the centre writes in field 11 of its entry, as it
+    // writes it.
+    const QString listed =
+        fromGbk(f.centre.call(u"redrsearch"_s, {u"1"_s, u"A0000003"_s}).body).section(GS, 0, 0);
+    const QString centreDate = listed.section(RS, 0, 0).section(US, 2 + 11, 2 + 11);
+    QVERIFY(centreDate.startsWith(u"2026"_s));
 
     RunSettings settings;
     settings.GAuto = 1;
@@ -231,13 +240,13 @@ void TestSyncRun::logsOfAFixedScenario()
 
     const QString begin = ServerNow + u"  ==========Begin\r\n"_s;
     const QString end = ServerNow + u"  ==========End\r\n"_s;
-    const QString detail = begin + u"获取中心读者信息失败：读者证记录不存在，A0000002\r\n"_s +
-                           u"获取中心读者信息失败，忽略：A0000002\r\n"_s +
-                           u"原因：读者证记录不存在\r\n"_s + u"清理还书记录：A0000003,"_s + p3 +
-                           u",2026-12-30：成功\r\n"_s + u"补录中心读者信息成功：O'K1\r\n"_s +
-                           u"上载借阅记录：O'K1,"_s + p1 + u",2026-11-01 10:00:00：成功\r\n"_s +
-                           u"上载借阅历史记录：O'K1,"_s + p2 + u",2026-10-01 09:00:00：失败\r\n"_s +
-                           u"原因：中心未接受：-1 busy\r\n"_s + end;
+    const QString detail =
+        begin + u"获取中心读者信息失败：读者证记录不存在，A0000002\r\n"_s +
+        u"获取中心读者信息失败，忽略：A0000002\r\n"_s + u"原因：读者证记录不存在\r\n"_s +
+        u"清理还书记录：A0000003,"_s + p3 + u","_s + centreDate + u"：成功\r\n"_s +
+        u"补录中心读者信息成功：O'K1\r\n"_s + u"上载借阅记录：O'K1,"_s + p1 +
+        u",2026-11-01 10:00:00：成功\r\n"_s + u"上载借阅历史记录：O'K1,"_s + p2 +
+        u",2026-10-01 09:00:00：失败\r\n"_s + u"原因：中心未接受：-1 busy\r\n"_s + end;
     const QString general =
         begin + u"无上载日志表 lt_up_error 或无法读取，失败读者不能记入重试名单\r\n"_s +
         u"当前处理读者：A0000002  上载借阅：0  清理还书：0  上载历史：0\r\n"_s +
@@ -343,30 +352,89 @@ void TestSyncRun::foreignSchemaNeedsNothingOfOurs()
     QCOMPARE(again.counters.readersChanged, 0);
 }
 
-void TestSyncRun::changedLoanSentAgain_data()
+void TestSyncRun::numericKeysTravelDigitForDigit_data()
 {
     QTest::addColumn<TestDatabase::Backend>("backend");
-    QTest::addColumn<QString>("change");
-    QTest::addColumn<int>("uploads");
-    const QString relent = u"set lend_date = '2017-03-05 08:00:00', norm_ret_date = '2017-04-04', "
-                           u"resp_wkr = '008'"_s;
-    const QString renewed = u"set norm_ret_date = '2031-01-31'"_s;
-    QTest::newRow("returned and lent again") << TestDatabase::SQLite << relent << 1;
-    QTest::newRow("renewed") << TestDatabase::SQLite << renewed << 1;
-    QTest::newRow("unchanged") << TestDatabase::SQLite << QString() << 0;
-    QTest::newRow("postgresql renewed") << TestDatabase::PostgreSQL << renewed << 1;
-    QTest::newRow("postgresql unchanged") << TestDatabase::PostgreSQL << QString() << 0;
-    QTest::newRow("odbc relent") << TestDatabase::ODBC << relent << 1;
-    QTest::newRow("odbc unchanged") << TestDatabase::ODBC << QString() << 0;
+    QTest::newRow("sqlite") << TestDatabase::SQLite;
+    QTest::newRow("postgresql") << TestDatabase::PostgreSQL;
+    QTest::newRow("odbc to postgresql") << TestDatabase::ODBC;
 }
 
-// A loan the centre already holds that changed here (returned and lent again, renewed) is sent
-// again once, so the centre does not keep the old dates; an unchanged loan is never resent.
-void TestSyncRun::changedLoanSentAgain()
+// A library that holds its card and item numbers in numeric columns, 18 digits long: every card
+// and item reaches the centre digit for digit, each reader as a reader of their own.
+void TestSyncRun::numericKeysTravelDigitForDigit()
 {
     QFETCH(TestDatabase::Backend, backend);
-    QFETCH(QString, change);
-    QFETCH(int, uploads);
+    REQUIRE_BACKEND(backend);
+    SyncFixture f(TestDatabase::SQLite);
+    DemoOptions options;
+    options.readers = 12;
+    QCOMPARE(f.setUp(options), u""_s);
+    // The demo library's cards and items renumbered with 18 digits that a double cannot hold.
+    QString renumber;
+    const auto renumbered = [&renumber](const QList<QStringList> &keys, qint64 first,
+                                        const QList<std::pair<QString, QString>> &columns) {
+        for (qsizetype i = 0; i < keys.size(); ++i) {
+            for (const auto &[table, column] : columns) {
+                renumber += u"UPDATE %1 SET %2 = '%3' WHERE %2 = '%4';\n"_s.arg(
+                    table, column, QString::number(first + i), keys[i][0]);
+            }
+        }
+    };
+    renumbered(f.rows(u"select cert_id from reader order by cert_id"_s), 999999920010000001,
+               {{u"reader"_s, u"cert_id"_s},
+                {u"reader_cert"_s, u"cert_id"_s},
+                {u"lend_lst"_s, u"cert_id"_s},
+                {u"lend_hist"_s, u"cert_id_f"_s}});
+    renumbered(f.rows(u"select prop_no from item order by prop_no"_s), 888888830020000001,
+               {{u"item"_s, u"prop_no"_s},
+                {u"lend_lst"_s, u"prop_no"_s},
+                {u"lend_hist"_s, u"prop_no_f"_s}});
+    QCOMPARE(f.execute(renumber.trimmed()), u""_s);
+    TestDatabase numeric(backend);
+    QVERIFY2(numeric.isValid(), qPrintable(numeric.error()));
+    QCOMPARE(copyIntoForeignSchema(f.database, numeric, KeyColumns::Numeric), u""_s);
+    QCOMPARE(f.restartOn(numeric), u""_s);
+
+    RunSettings automatic;
+    automatic.GAuto = 1;
+    const RunOutcome first = f.run(automatic);
+    QCOMPARE(first.failedReaders, 0);
+    QVERIFY(first.readers > 3);
+    QVERIFY(first.counters.loansUploaded > 0);
+    QVERIFY(first.counters.historyUploaded > 0);
+    // The fixture's own reading of the library is the text it was renumbered with.
+    QCOMPARE(f.centreMismatch(), u""_s);
+    QCOMPARE(f.centreReaders().size(), qsizetype(first.readers));
+    for (const QString &card : f.centreReaders())
+        QVERIFY2(card.size() == 18 && card.startsWith(u"99999992001"_s), qPrintable(card));
+    RunSettings everyReader = automatic;
+    everyReader.lastSyncOverridden = true;
+    const RunOutcome again = f.run(everyReader);
+    QCOMPARE(again.failedReaders, 0);
+    QCOMPARE(again.counters.readersChanged, 0);
+}
+
+void TestSyncRun::loanLentAgainFromLocalEvidence_data()
+{
+    QTest::addColumn<TestDatabase::Backend>("backend");
+    QTest::addColumn<bool>("lentAgain"); // else renewed: only the due date changed
+    QTest::newRow("sqlite returned and lent again") << TestDatabase::SQLite << true;
+    QTest::newRow("sqlite renewed") << TestDatabase::SQLite << false;
+    QTest::newRow("postgresql returned and lent again") << TestDatabase::PostgreSQL << true;
+    QTest::newRow("odbc returned and lent again") << TestDatabase::ODBC << true;
+    QTest::newRow("odbc renewed") << TestDatabase::ODBC << false;
+}
+
+// Current loans are matched with the centre's by item alone, whatever the centre writes in its
+// other fields. An item returned and lent again to the same reader between two runs shows here
+// as a returned loan of an item on loan: the run sends the returned loan, then the current loan
+// again, so that the centre ends with the loan as it stands here. A renewal alone leaves no such
+// evidence and sends nothing. A further run sends nothing.
+void TestSyncRun::loanLentAgainFromLocalEvidence()
+{
+    QFETCH(TestDatabase::Backend, backend);
+    QFETCH(bool, lentAgain);
     REQUIRE_BACKEND(backend);
     SyncFixture f(backend);
     DemoOptions options;
@@ -374,42 +442,70 @@ void TestSyncRun::changedLoanSentAgain()
     QCOMPARE(f.setUp(options), u""_s);
     RunSettings automatic;
     automatic.GAuto = 1;
-    QCOMPARE(f.run(automatic).failedReaders, 0);
+    const RunOutcome first = f.run(automatic);
+    QCOMPARE(first.failedReaders, 0);
+    const QString today = first.lastSync;
+    QVERIFY(!today.isEmpty());
 
-    const QList<QStringList> loans =
-        f.rows(u"select prop_no, cert_id from lend_lst where cert_id in (select cert_id from "_s +
-               u"reader a where "_s + DefaultSelection + u") order by prop_no"_s);
-    QVERIFY(!loans.isEmpty());
-    const QString item = loans.first().at(0), card = loans.first().at(1);
-    if (!change.isEmpty())
+    const QStringList loan =
+        f.rows(u"select prop_no, cert_id, lend_date, norm_ret_date from lend_lst where cert_id "_s
+               u"in (select cert_id from reader a where "_s +
+               DefaultSelection + u") order by prop_no"_s)
+            .value(0);
+    QVERIFY(!loan.isEmpty());
+    const QString item = loan[0], card = loan[1], oldLent = loan[2], oldDue = loan[3];
+    const QString lent = today + u" 11:00:00"_s, due = u"2099-01-31"_s;
+    if (lentAgain) {
         QCOMPARE(
-            f.execute(u"update lend_lst "_s + change + u" where prop_no = '"_s + item + u"'"_s),
+            f.execute(u"INSERT INTO lend_hist (prop_no_f, cert_id_f, location_f, resp_wkr, "
+                      u"lend_date, ret_wkr, ret_date, excd_days) VALUES ('%1', '%2', 'A01', "
+                      u"'007', '%3', '008', '%4 10:00:00', 0)"_s.arg(item, card, oldLent, today)),
             u""_s);
-    f.takeRequests();
-    RunSettings one = automatic;
-    one.singleReader = card;
-    const RunOutcome outcome = f.run(one);
-    QCOMPARE(outcome.failedReaders, 0);
-    QCOMPARE(outcome.counters.loansUploaded, uploads);
-    QCOMPARE(outcome.counters.returnsCleared, 0);
-    qsizetype sent = 0;
-    for (const QStringList &request : f.takeRequests())
-        sent += request.first() == u"force_lend"_s;
-    QCOMPARE(sent, qsizetype(uploads));
-
-    const QStringList local =
-        f.rows(u"select lend_date, norm_ret_date from lend_lst where prop_no = '"_s + item + u"'"_s)
-            .first();
-    int held = 0;
-    for (const QStringList &record : f.centreRecords(f.localId, u"openLoans"_s)) {
-        if (record.value(0) != item)
-            continue;
-        ++held;
-        QCOMPARE(record.value(10), local.at(0));
-        QCOMPARE(record.value(11), local.at(1));
+        QCOMPARE(f.execute(u"UPDATE lend_lst SET lend_date = '%1', norm_ret_date = '%2', "
+                           u"resp_wkr = '008' WHERE prop_no = '%3'"_s.arg(lent, due, item)),
+                 u""_s);
+    } else {
+        QCOMPARE(f.execute(u"UPDATE lend_lst SET norm_ret_date = '%1' WHERE prop_no = '%2'"_s.arg(
+                     due, item)),
+                 u""_s);
     }
-    QCOMPARE(held, 1);
-    QCOMPARE(f.run(one).counters.loansUploaded, 0);
+    f.takeRequests();
+    RunSettings daily = automatic;
+    daily.lastSync = today;
+    const RunOutcome outcome = f.run(daily);
+    QCOMPARE(outcome.failedReaders, 0);
+    QStringList changes;
+    for (const QStringList &request : f.takeRequests()) {
+        if (request.first() != u"certsearch"_s && request.first() != u"redrsearch"_s)
+            changes.append(request.value(0) + u' ' + request.value(1));
+    }
+    const QStringList expected =
+        lentAgain ? QStringList{u"force_ret "_s + item, u"force_lend "_s + item} : QStringList();
+    QCOMPARE(changes, expected);
+    QCOMPARE(outcome.counters.loansUploaded, lentAgain ? 1 : 0);
+    QCOMPARE(outcome.counters.historyUploaded, lentAgain ? 1 : 0);
+
+    QStringList held;
+    for (const QStringList &record : f.centreRecords(f.localId, u"openLoans"_s)) {
+        if (record.value(0) == item)
+            held.append(record.value(1) + u' ' + record.value(10) + u' ' + record.value(11));
+    }
+    QCOMPARE(held,
+             QStringList{card + u' ' + (lentAgain ? lent + u' ' + due : oldLent + u' ' + oldDue)});
+    if (lentAgain) {
+        QCOMPARE(f.centreMismatch(), u""_s);
+        bool returned = false;
+        for (const QStringList &record : f.centreRecords(f.localId, u"returnedLoans"_s))
+            returned |= record.value(0) == item && record.value(11) == oldLent;
+        QVERIFY(returned);
+    }
+
+    const RunOutcome again = f.run(daily);
+    QCOMPARE(again.failedReaders, 0);
+    for (const QStringList &request : f.takeRequests()) {
+        QVERIFY2(request.first() == u"certsearch"_s || request.first() == u"redrsearch"_s,
+                 qPrintable(request.join(u' ')));
+    }
 }
 
 void TestSyncRun::centreUnreachableThenConverges()
@@ -427,9 +523,10 @@ void TestSyncRun::centreUnreachableThenConverges()
     const RunOutcome down = f.run(settings);
     // Five failed requests in a row end the run; the rest waits for the next one.
     QCOMPARE(down.status, RunOutcome::CentreDown);
-    // Four readers failed their look-up; the fifth reader's was the fifth failure.
-    QCOMPARE(down.readersDone, 4);
-    QCOMPARE(down.failedReaders, 4);
+    // Two readers failed their look-up and then their registration; the third reader's look-up
+    // was the fifth failure.
+    QCOMPARE(down.readersDone, 2);
+    QCOMPARE(down.failedReaders, 2);
     QVERIFY(down.readersDone < down.readers);
     QCOMPARE(down.lastSync, u"2026-01-01"_s);
     QVERIFY(fileText(down.detailLog).contains(u"获取中心读者信息失败，忽略："_s));

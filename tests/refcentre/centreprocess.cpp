@@ -38,6 +38,9 @@ bool CentreProcess::start(const QStringList &arguments)
     QStringList all = arguments;
     if (!all.contains(u"--listen"_s))
         all << u"--listen"_s << u"127.0.0.1:0"_s;
+    const QString profile = qEnvironmentVariable("CARDSYS_CENTRE_PROFILE");
+    if (!profile.isEmpty() && !all.contains(u"--profile"_s))
+        all << u"--profile"_s << profile;
     m_process.setProgram(QStringLiteral(BINARY_DIR "/refcentre/refcentre"));
     m_process.setArguments(all);
 #ifdef Q_OS_WIN

@@ -9,7 +9,8 @@
 #include <QStringList>
 
 // The refcentre program run for a test: started on a free loopback port unless the arguments
-// say otherwise, talked to over HTTP (https when its address says so), and stopped with
+// say otherwise, with the reply profile CARDSYS_CENTRE_PROFILE names (when set and the
+// arguments name none), talked to over HTTP (https when its address says so), and stopped with
 // SIGTERM (Windows: Ctrl+Break to its own process group, which reaches it when the test runs in a
 // console). A process still running when the object goes is killed.
 class CentreProcess

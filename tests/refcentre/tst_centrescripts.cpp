@@ -33,6 +33,7 @@ private slots:
     void unfitRequestIsRejected_data();
     void unfitRequestIsRejected();
     void stateSurvivesRestart();
+    void otherProfileFillsOpenFieldsItsOwnWay();
 
 private:
     QList<QStringList> entries(const QString &mode, const QString &card) const;
@@ -42,7 +43,8 @@ private:
 
 void TestCentreScripts::initTestCase()
 {
-    QVERIFY2(m_centre.start(), qPrintable(m_centre.standardError()));
+    QVERIFY2(m_centre.start({u"--profile"_s, u"reference"_s}),
+             qPrintable(m_centre.standardError()));
 }
 
 QList<QStringList> TestCentreScripts::entries(const QString &mode, const QString &card) const
@@ -333,6 +335,63 @@ void TestCentreScripts::stateSurvivesRestart()
     QCOMPARE(lookupEntries(second.call(u"redrsearch"_s, {u"2"_s, u"C-KEEP"_s}).body),
              QList<QStringList>{returned.first(14)});
     QVERIFY(second.stop());
+}
+
+// The other profile answers as the protocol allows, with its own values where the protocol
+// leaves the fields open: del_ret must send back the token its look-up gave, not the card; a
+// returned loan closes the open loan lent on the same date; the state is kept as sent.
+void TestCentreScripts::otherProfileFillsOpenFieldsItsOwnWay()
+{
+    CentreProcess other;
+    QVERIFY2(other.start({u"--profile"_s, u"other"_s}), qPrintable(other.standardError()));
+    QCOMPARE(replyFields(other.call(u"certsearch"_s, {u"CERT_ID"_s, u"O1"_s}).body),
+             (QStringList{u"4"_s, u"该证未在本中心登记"_s}));
+    QCOMPARE(replyFields(other.call(u"certregist"_s, readerFields(u"O1"_s, u"张三"_s)).body),
+             (QStringList{u"1"_s, u"OK"_s}));
+    QCOMPARE(replyFields(other.call(u"certsearch"_s, {u"CERT_ID"_s, u"O1"_s}).body),
+             (QStringList{u"1"_s, u""_s, u"已登记"_s, u"O1"_s}));
+
+    const QStringList loan = lendFields(u"P1"_s, u"O1"_s, u"LIB01"_s);
+    other.call(u"force_lend"_s, loan);
+    other.call(u"force_lend"_s, lendFields(u"P2"_s, u"O1"_s, u"LIB01"_s));
+    const HttpReply listed = other.call(u"redrsearch"_s, {u"1"_s, u"O1"_s});
+    QCOMPARE(replyFields(listed.body).mid(0, 2), (QStringList{u"2"_s, u"OK"_s}));
+    const QList<QStringList> entries = lookupEntries(listed.body);
+    QCOMPARE(entries.size(), 2);
+    QStringList expected(15);
+    expected[0] = u"P1"_s;
+    expected[1] = entries[0][1];
+    expected[2] = u"LIB01"_s;
+    expected[10] = u"20240301"_s;
+    expected[11] = u"2024/04/01 00:00"_s;
+    QCOMPARE(entries[0], expected);
+    QVERIFY(entries[0][1] != u"O1"_s && !entries[0][1].isEmpty());
+    QVERIFY(entries[0][1] != entries[1][1]);
+
+    // The card where the token belongs closes nothing; the token does.
+    QCOMPARE(replyFields(other.call(u"del_ret"_s, clearFields(u"P1"_s, u"O1"_s, u"LIB01"_s)).body),
+             (QStringList{u"E17"_s, u"未找到该笔借阅"_s}));
+    QCOMPARE(
+        replyFields(other.call(u"del_ret"_s, clearFields(u"P1"_s, entries[0][1], u"LIB01"_s)).body),
+        (QStringList{u"1"_s, u"OK"_s}));
+
+    // P2 returned: the returned loan of its lend date closes it; one of another date would not.
+    QStringList returned = returnFields(u"P2"_s, u"O1"_s, u"LIB01"_s, u"2024-01-01 09:00:00"_s);
+    other.call(u"force_ret"_s, returned);
+    QCOMPARE(lookupEntries(other.call(u"redrsearch"_s, {u"1"_s, u"O1"_s}).body).size(), 1);
+    returned[11] = loan[10];
+    other.call(u"force_ret"_s, returned);
+    QVERIFY(lookupEntries(other.call(u"redrsearch"_s, {u"1"_s, u"O1"_s}).body).isEmpty());
+    const QList<QStringList> history =
+        lookupEntries(other.call(u"redrsearch"_s, {u"2"_s, u"O1"_s}).body);
+    QCOMPARE(history.size(), 2);
+    QStringList returnedEntry(14);
+    returnedEntry[0] = u"P2"_s;
+    returnedEntry[1] = u"O1"_s;
+    returnedEntry[2] = u"LIB01"_s;
+    returnedEntry[11] = loan[10];
+    QCOMPARE(history[1], returnedEntry);
+    QVERIFY(other.stop());
 }
 
 QTEST_GUILESS_MAIN(TestCentreScripts)

@@ -103,7 +103,7 @@ void TestRunOutcome::failedReadersShowInTheWindow()
     SyncFixture f(TestDatabase::SQLite);
     QCOMPARE(libraryOfThreeReaders(f), u""_s);
     QCOMPARE(f.createRetryTable(), u""_s);
-    QVERIFY(f.centre.setFaults(R"({"certsearch": [{"kind": "http500", "count": 2}]})"));
+    QVERIFY(f.centre.setFaults(R"({"redrsearch": [{"kind": "http500", "count": 2}]})"));
 
     const auto window = openWindow(*f.lib, f.marc, true);
     window->show();
@@ -139,7 +139,7 @@ void TestRunOutcome::timedRunWithFailuresIsAnnounced()
 {
     SyncFixture f(TestDatabase::SQLite);
     QCOMPARE(libraryOfThreeReaders(f), u""_s);
-    QVERIFY(f.centre.setFaults(R"({"certsearch": [{"kind": "http500"}]})"));
+    QVERIFY(f.centre.setFaults(R"({"redrsearch": [{"kind": "http500"}]})"));
     m_settings->store({{u"GAuto"_s, u"1"_s}, {u"GAutoTime"_s, u"09:30:15"_s}});
     f.clock.moment = QDateTime(QDate(2017, 3, 5), QTime(9, 30, 15));
 
