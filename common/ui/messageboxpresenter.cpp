@@ -26,8 +26,9 @@ int MessageBoxPresenter::show(const MsgBoxRequest &request)
 {
     if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
         return 2;
+    // CR LF is one line break, as a lone CR is.
     QString text = request.text;
-    text.replace(u'\r', u'\n');
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
 
     QMessageBox box(boxIcon(request.icon), request.title, text);
     box.setObjectName(QStringLiteral("LIB_MsgBox"));

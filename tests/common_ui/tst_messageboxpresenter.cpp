@@ -61,11 +61,11 @@ void TestMessageBoxPresenter::showsTheRequestedBox()
     });
 
     MessageBoxPresenter presenter;
-    const int answer =
-        presenter.show({u"市图书馆"_s, u"第一行\r第二行"_s, icon, withCancel, cancelIsDefault});
+    const int answer = presenter.show(
+        {u"市图书馆"_s, u"第一行\r第二行\r\n第三行"_s, icon, withCancel, cancelIsDefault});
     QCOMPARE(answer, result);
     QCOMPARE(seenTitle, u"市图书馆"_s);
-    QCOMPARE(seenText, u"第一行\n第二行"_s);
+    QCOMPARE(seenText, u"第一行\n第二行\n第三行"_s);
     QCOMPARE(buttonCount, withCancel ? 2 : 1);
     const QMessageBox::Icon expectedIcon = icon == MsgIcon::Critical      ? QMessageBox::Critical
                                            : icon == MsgIcon::Information ? QMessageBox::Information
