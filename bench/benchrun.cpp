@@ -66,7 +66,7 @@ int runOnce(LibContext &lib, const MarcContext &marc)
         return 1;
     }
     RunSettings settings;
-    settings.GAuto = 1;
+    settings.unattended = true;
     settings.pause = std::chrono::milliseconds(0);
 
     TransferChannel channel;

@@ -122,7 +122,8 @@ void frmMarcData::startRun(bool timed)
     if (isRunning())
         return;
     RunSettings settings;
-    settings.GAuto = m_settings.GAuto;
+    settings.unattended =
+        m_settings.GAuto != 0; // with the timed run on, a click runs unattended too
     settings.includeCancelled = m_ui.chkOut->isChecked();
     settings.library = m_ui.txtLib->text();
     settings.lastSync = m_ui.txtLastSyn->text();

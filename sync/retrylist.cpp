@@ -218,3 +218,30 @@ bool RetryList::execute(const QString &sql)
     lib.gSQL = sql;
     return LIB_DB_Execute(lib, lib.gSQL, 0) == 0;
 }
+
+std::optional<RetryPass> retryPass(LibContext &lib, RetryList &list,
+                                   const ReaderSelection &selection, const QStringList &selected,
+                                   bool prune)
+{
+    const std::optional<QStringList> cards = list.cards();
+    if (!cards)
+        return std::nullopt;
+    RetryPass pass;
+    const QSet<QString> chosen(selected.cbegin(), selected.cend());
+    for (const QString &card : *cards) {
+        pass.listed.insert(card);
+        if (chosen.contains(card))
+            continue;
+        SelectResult one;
+        lib.gSQL = retryReaderSelect(selection, card);
+        if (LIB_DB_Select(lib, lib.gSQL, one) < 0) {
+            lib.gErr.clear();
+            continue;
+        }
+        if (one.recordCount() > 0)
+            pass.added.append(card);
+        else if (prune && list.remove(card))
+            pass.notes.append(u"重试名单：已非通用证读者，移出："_s + card);
+    }
+    return pass;
+}

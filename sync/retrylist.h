@@ -1,7 +1,9 @@
 #pragma once
 
 #include "common/libcontext.h"
+#include "runstatements.h"
 
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -52,3 +54,19 @@ private:
 
     LibContext &lib;
 };
+
+// The retry list's part in a run: the readers on the list that the run looks at besides its
+// own selection.
+struct RetryPass
+{
+    QSet<QString> listed; // every card on the list
+    QStringList added;    // listed cards the run did not select that the base selection holds
+    QStringList notes;    // general-log lines: cards taken off the list
+};
+
+// Reads the list and looks up each listed card the run did not select in the reader selection
+// without its date window. With prune, a card that is no longer a universal-card reader leaves
+// the list. Nothing when the list cannot be read; a failed look-up of one card leaves it out.
+std::optional<RetryPass> retryPass(LibContext &lib, RetryList &list,
+                                   const ReaderSelection &selection, const QStringList &selected,
+                                   bool prune);

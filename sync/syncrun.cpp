@@ -14,7 +14,6 @@
 #include "runlock.h"
 #include "runstatements.h"
 
-#include <QDate>
 #include <QHash>
 #include <QScopeGuard>
 #include <QSet>
@@ -60,47 +59,7 @@ QString keyProblem(const QString &key)
     return {};
 }
 
-// What the session has on record (the last statement and error), for a read done ahead whose
-// failure must leave no trace.
-class SessionRecord
-{
-public:
-    explicit SessionRecord(const LibContext &lib)
-        : m_sql(lib.gSQL), m_error(lib.gErr), m_serverError(lib.gLastServerError)
-    {}
-
-    void restore(LibContext &lib) const
-    {
-        lib.gSQL = m_sql;
-        lib.gErr = m_error;
-        lib.gLastServerError = m_serverError;
-    }
-
-private:
-    QString m_sql;
-    ErrRecord m_error;
-    QString m_serverError;
-};
-
 } // namespace
-
-std::optional<std::chrono::milliseconds> pauseSetting(const QString &text)
-{
-    bool ok = false;
-    const int ms = text.trimmed().toInt(&ok);
-    if (!ok || ms < 0 || ms > 60000)
-        return std::nullopt;
-    return std::chrono::milliseconds(ms);
-}
-
-std::optional<int> maxCentreFailuresSetting(const QString &text)
-{
-    bool ok = false;
-    const int count = text.trimmed().toInt(&ok);
-    if (!ok || count < 0 || count > 1000)
-        return std::nullopt;
-    return count;
-}
 
 ProgressSink::~ProgressSink() = default;
 
@@ -133,7 +92,7 @@ struct SyncRun::Reader
 SyncRun::SyncRun(LibContext &lib, const CentreParams &params, TransferChannel &channel,
                  MarcTextSource &marc, ProgressSink &progress, RunPacing &pacing)
     : m_lib(lib), m_params(params), m_channel(channel), m_marc(marc), m_progress(progress),
-      m_pacing(pacing), m_centre{lib, params, channel, marc, m_logs, {}}
+      m_pacing(pacing), m_centre{lib, params, channel, marc, m_logs, {}}, m_readAhead(lib, marc)
 {}
 
 RunOutcome SyncRun::run(const RunSettings &settings)
@@ -141,14 +100,14 @@ RunOutcome SyncRun::run(const RunSettings &settings)
     m_settings = settings;
     RunOutcome outcome;
     outcome.lastSync = settings.lastSync;
-    if (settings.GAuto == 0 && LIB_MsgBox(m_lib, u"QCM300"_s) != 1)
+    if (!settings.unattended && LIB_MsgBox(m_lib, u"QCM300"_s) != 1)
         return outcome;
     // A dry run changes nothing and needs no lock.
     std::optional<RunLock> lock;
     if (!settings.dryRun && !lock.emplace(m_lib).tryLock()) {
         outcome.status = RunOutcome::Locked;
         outcome.lockedBy = lock->why();
-        if (settings.GAuto == 0)
+        if (!settings.unattended)
             LIB_MsgBox(m_lib, u"I"_s + lock->why() + u"，本次未启动。"_s);
         return outcome;
     }
@@ -161,7 +120,7 @@ RunOutcome SyncRun::run(const RunSettings &settings)
     m_retryCards.clear();
     m_retryList.reset();
     m_retryWriteFailed = false;
-    m_centreFailures = 0;
+    m_centreFailures = CentreFailureCount(settings.maxCentreFailures);
     m_channel.setKeepWaiting([this] { return !m_pacing.stopRequested(); });
     const auto forgetRun = qScopeGuard([this] { m_channel.setKeepWaiting({}); });
     m_progress.setStartTime(localTime());
@@ -192,7 +151,7 @@ RunOutcome SyncRun::run(const RunSettings &settings)
         outcome.centreDown = down.reason;
         const QString line =
             u"中心连续 %1 次请求失败，停止联系中心，运行提前结束：已处理读者 %2/%3，"_s
-                .arg(m_settings.maxCentreFailures)
+                .arg(m_centreFailures.limit())
                 .arg(outcome.readersDone)
                 .arg(outcome.readers) +
             down.reason;
@@ -201,15 +160,6 @@ RunOutcome SyncRun::run(const RunSettings &settings)
     }
     finish(outcome);
     return outcome;
-}
-
-QString normalisedLastSync(const QString &text)
-{
-    const QString trimmed = text.trimmed();
-    if (trimmed.isEmpty())
-        return {};
-    const QString formatted = LIB_FormatDate(trimmed, u"yyyy-mm-dd"_s);
-    return QDate::fromString(formatted, u"yyyy-MM-dd"_s).isValid() ? formatted : QString();
 }
 
 ReaderSelection SyncRun::readerSelection() const
@@ -233,7 +183,7 @@ bool SyncRun::selectReaders(RunOutcome &outcome)
     m_lib.gRet = LIB_DB_Select(m_lib, m_lib.gSQL, readers);
     if (m_lib.gRet < 0) {
         outcome.status = RunOutcome::SelectionFailed;
-        if (m_settings.GAuto == 0)
+        if (!m_settings.unattended)
             LIB_DB_ShowError(m_lib);
         return false;
     }
@@ -250,30 +200,18 @@ bool SyncRun::selectReaders(RunOutcome &outcome)
 void SyncRun::addRetryReaders()
 {
     RetryList &list = m_retryList.emplace(m_lib);
-    const std::optional<QStringList> cards = list.available() ? list.cards() : std::nullopt;
+    const bool prune = !m_settings.restricted() && !m_settings.dryRun;
+    const std::optional<RetryPass> pass =
+        list.available() ? retryPass(m_lib, list, readerSelection(), m_cards, prune) : std::nullopt;
     m_lib.gErr.clear();
-    if (!cards) {
+    if (!pass) {
         m_retryList.reset();
         m_notes.append(u"无上载日志表 lt_up_error 或无法读取，失败读者不能记入重试名单"_s);
         return;
     }
-    const QSet<QString> selected(m_cards.cbegin(), m_cards.cend());
-    for (const QString &card : *cards) {
-        m_retryCards.insert(card);
-        if (selected.contains(card))
-            continue;
-        SelectResult one;
-        m_lib.gSQL = retryReaderSelect(readerSelection(), card);
-        if (LIB_DB_Select(m_lib, m_lib.gSQL, one) < 0) {
-            m_lib.gErr.clear();
-            continue;
-        }
-        if (one.recordCount() > 0) {
-            m_cards.append(card);
-        } else if (!m_settings.restricted() && !m_settings.dryRun && list.remove(card)) {
-            m_notes.append(u"重试名单：已非通用证读者，移出："_s + card);
-        }
-    }
+    m_retryCards = pass->listed;
+    m_cards.append(pass->added);
+    m_notes.append(pass->notes);
 }
 
 void SyncRun::openLogs(RunOutcome &outcome)
@@ -360,7 +298,7 @@ bool SyncRun::syncCurrentLoans(Reader &reader)
     const Statement loans = currentLoansSelect(reader.card, m_params.gLocalId);
     std::optional<SelectResult> ahead;
     const QString reply = centreCall(QString(), [&] {
-        return GetGeneralInfo(m_centre, reader.card, 1, [&] { ahead = selectAhead(loans); });
+        return GetGeneralInfo(m_centre, reader.card, 1, [&] { ahead = m_readAhead.select(loans); });
     });
     if (reply.isEmpty() && !m_settings.dryRun) {
         fail(reader, u"获取中心读者借阅信息失败，忽略："_s + reader.card, m_centre.failure);
@@ -411,7 +349,8 @@ void SyncRun::uploadLoans(Reader &reader, const SelectResult &local, const QList
         const QString line =
             u"上载借阅记录："_s + reader.card + u',' + local.text(0, m) + u',' + local.text(10, m);
         const qint16 result = m_settings.dryRun ? qint16(0) : centreCall(qint16(-1), [&] {
-            return UploadLend(m_centre, local, qint16(m), textsAhead(local, rows, i + 1));
+            return UploadLend(m_centre, local, qint16(m),
+                              m_readAhead.catalogueTexts(local, rows, i + 1));
         });
         recordChange(reader, line, result);
         ++m_counters.loansUploaded;
@@ -453,7 +392,8 @@ bool SyncRun::syncHistory(Reader &reader)
     const Statement history = loanHistorySelect(reader.card, m_params.gLocalId);
     std::optional<SelectResult> ahead;
     const QString reply = centreCall(QString(), [&] {
-        return GetGeneralInfo(m_centre, reader.card, 2, [&] { ahead = selectAhead(history); });
+        return GetGeneralInfo(m_centre, reader.card, 2,
+                              [&] { ahead = m_readAhead.select(history); });
     });
     if (reply.isEmpty() && !m_settings.dryRun) {
         fail(reader, u"获取中心读者借阅历史信息失败，忽略："_s + reader.card, m_centre.failure);
@@ -467,7 +407,7 @@ bool SyncRun::syncHistory(Reader &reader)
     if (m_lib.gRet < 0) {
         const QString line =
             u"获取本地借阅历史记录失败，证件号："_s + reader.card + u',' + m_lib.gErr.ErrDesc;
-        if (m_settings.GAuto == 0)
+        if (!m_settings.unattended)
             LIB_DB_ShowError(m_lib);
         m_lib.gErr.clear();
         fail(reader, line);
@@ -500,7 +440,8 @@ void SyncRun::uploadMissingHistory(Reader &reader, const CentreLoanTable &centre
         const QString line = u"上载借阅历史记录："_s + reader.card + u',' + local.text(0, m) +
                              u',' + local.text(11, m);
         const qint16 result = m_settings.dryRun ? qint16(0) : centreCall(qint16(-1), [&] {
-            return UploadLendHistory(m_centre, local, qint16(m), textsAhead(local, missing, i + 1));
+            return UploadLendHistory(m_centre, local, qint16(m),
+                                     m_readAhead.catalogueTexts(local, missing, i + 1));
         });
         recordChange(reader, line, result);
         ++m_counters.historyUploaded;
@@ -583,24 +524,18 @@ void SyncRun::keepOnRetryList(const Reader &reader)
     m_lib.gErr.clear();
 }
 
-// The shared date moves on after a complete, unrestricted run in which every reader went
-// through or waits on the retry list; otherwise the general log says why it stays.
+// The shared date's fate, said in the general log when it stays.
 bool SyncRun::moveLastSync(const RunOutcome &outcome)
 {
-    if (m_settings.dryRun || outcome.status != RunOutcome::Completed || m_startDate.isEmpty())
-        return false;
-    const QString kept = u"，仍为："_s + normalisedLastSync(m_settings.lastSync);
-    if (m_settings.restricted()) {
-        m_logs.writeGeneral(u"限定范围的运行不更新最后同步时间"_s + kept);
-        return false;
-    }
-    if (m_counters.readersFailed > 0 && (!m_retryList || m_retryWriteFailed)) {
-        // Without the retry list the next run must look again at everything since the old date.
-        m_logs.writeGeneral(u"最后同步时间未更新（处理失败读者："_s +
-                            QString::number(m_counters.readersFailed) + u"）"_s + kept);
-        return false;
-    }
-    return true;
+    RunEnd end;
+    end.completed = outcome.status == RunOutcome::Completed;
+    end.startDate = m_startDate;
+    end.readersFailed = m_counters.readersFailed;
+    end.retryListKept = m_retryList && !m_retryWriteFailed;
+    const LastSyncDecision decision = decideLastSync(m_settings, end);
+    if (!decision.note.isEmpty())
+        m_logs.writeGeneral(decision.note);
+    return decision.moves;
 }
 
 void SyncRun::finish(RunOutcome &outcome)
@@ -626,9 +561,9 @@ void SyncRun::finish(RunOutcome &outcome)
 
     if (outcome.status == RunOutcome::Completed)
         m_progress.setLastSync(outcome.lastSync);
-    if (m_settings.GAuto == 0 && outcome.status == RunOutcome::Completed)
+    if (!m_settings.unattended && outcome.status == RunOutcome::Completed)
         LIB_MsgBox(m_lib, closingMessage(m_lib, outcome));
-    if (m_settings.GAuto == 0 && outcome.status == RunOutcome::CentreDown)
+    if (!m_settings.unattended && outcome.status == RunOutcome::CentreDown)
         LIB_MsgBox(m_lib, u"E中心连续无应答，同步已提前结束，未处理的读者留待下次同步："_s +
                               outcome.centreDown);
     m_progress.setRunning(false);
@@ -646,23 +581,6 @@ qint16 SyncRun::selectLocal(const Statement &statement, SelectResult &rows)
     return LIB_DB_Select(m_lib, statement, rows);
 }
 
-// Work for the wait on an upload: the catalogue texts of the next loan to upload (missing[next]),
-// read into the run's cache while the centre takes this one. A failed read leaves gSQL and the
-// error as they were; the upload reads again.
-std::function<void()> SyncRun::textsAhead(const SelectResult &loans, const QList<int> &missing,
-                                          qsizetype next)
-{
-    if (next >= missing.size())
-        return {};
-    return [this, recNo = loans.text(4, missing[next])] {
-        if (!LIB_DB_IsOpen(m_lib))
-            return;
-        const SessionRecord before(m_lib);
-        m_marc.loanTexts(recNo);
-        before.restore(m_lib);
-    };
-}
-
 // The rows read ahead when there are some, else the select run now.
 qint16 SyncRun::selectLocal(const Statement &statement, std::optional<SelectResult> &ahead,
                             SelectResult &rows)
@@ -671,22 +589,6 @@ qint16 SyncRun::selectLocal(const Statement &statement, std::optional<SelectResu
         return selectLocal(statement, rows);
     rows = std::move(*ahead);
     return 0;
-}
-
-// The rows a centre reply is compared with, read while the request for that reply is out. A
-// failure leaves gSQL and the error as they were and nothing in the logs: the select is then
-// run again the usual way (reconnecting if need be) once the reply is in.
-std::optional<SelectResult> SyncRun::selectAhead(const Statement &statement)
-{
-    if (!LIB_DB_IsOpen(m_lib))
-        return std::nullopt;
-    const SessionRecord before(m_lib);
-    m_lib.gSQL = statement.text();
-    SelectResult rows;
-    if (LIB_DB_Select(m_lib, statement, rows) >= 0)
-        return rows;
-    before.restore(m_lib);
-    return std::nullopt;
 }
 
 bool SyncRun::reopenSession()
@@ -711,13 +613,11 @@ Result SyncRun::centreCall(Result onError, Call call)
     m_centre.failure.clear();
     try {
         Result result = call();
-        m_centreFailures = 0;
+        m_centreFailures.answered();
         return result;
     } catch (const TransferError &error) {
         m_centre.failure = error.reason();
-        // A stop is not the centre's failure; anything else in a row means it is gone.
-        if (error.cause() != TransferError::Cause::Stopped && m_settings.maxCentreFailures > 0 &&
-            ++m_centreFailures >= m_settings.maxCentreFailures)
+        if (m_centreFailures.failed(error.cause()))
             throw CentreDown{error.reason()};
         return onError;
     }

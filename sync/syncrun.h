@@ -2,51 +2,18 @@
 
 #include "centre/centrecontext.h"
 #include "centre/loanrequests.h"
+#include "readahead.h"
 #include "retrylist.h"
 #include "runinterfaces.h"
 #include "runlogs.h"
+#include "runrules.h"
 #include "runstatements.h"
 
 #include <QSet>
 #include <QString>
 #include <QStringList>
 
-#include <chrono>
-#include <functional>
 #include <optional>
-
-// The number of consecutive failed centre requests after which a run ends, as written in the
-// configuration: a whole number from 0 (never) to 1000; nothing for any other text.
-std::optional<int> maxCentreFailuresSetting(const QString &text);
-
-// The last-synchronisation date as a run reads it: trimmed and written yyyy-mm-dd; "" for an
-// empty text and for one that is no date (no date window).
-QString normalisedLastSync(const QString &text);
-
-// The pause between centre requests as written in the configuration or on the command line:
-// whole milliseconds from 0 to 60000; nothing for any other text.
-std::optional<std::chrono::milliseconds> pauseSetting(const QString &text);
-
-// What a run is asked to do: the window's controls (or the headless flags) at its start.
-struct RunSettings
-{
-    qint16 GAuto = 0;                     // automatic mode: no questions, no dialogs
-    bool includeCancelled = false;        // chkOut: readers whose card is cancelled too
-    QString library;                      // txtLib: only this library's readers; "" all but our own
-    QString lastSync;                     // txtLastSyn: only readers with loan activity since
-    bool lastSyncOverridden = false;      // lastSync is this run's own window, not the shared date
-    QString singleReader;                 // only this card (and no date window)
-    bool dryRun = false;                  // look-ups only: report what would be sent
-    std::chrono::milliseconds pause{100}; // before each loan query and each change request
-    int maxCentreFailures = 5;            // consecutive failed requests that end the run; 0 never
-
-    // A run restricted to one library, one reader or a date window of its own looks at part
-    // of the readers only: it never moves the shared last-synchronisation date.
-    bool restricted() const
-    {
-        return !library.isEmpty() || !singleReader.isEmpty() || lastSyncOverridden;
-    }
-};
 
 struct RunOutcome
 {
@@ -118,9 +85,6 @@ private:
     qint16 selectLocal(const Statement &statement, SelectResult &rows);
     qint16 selectLocal(const Statement &statement, std::optional<SelectResult> &ahead,
                        SelectResult &rows);
-    std::optional<SelectResult> selectAhead(const Statement &statement);
-    std::function<void()> textsAhead(const SelectResult &loans, const QList<int> &missing,
-                                     qsizetype next);
     bool reopenSession();
     template <typename Result, typename Call>
     Result centreCall(Result onError, Call call);
@@ -137,6 +101,7 @@ private:
     ProgressSink &m_progress;
     RunPacing &m_pacing;
     CentreContext m_centre;
+    ReadAhead m_readAhead;
 
     RunLogs m_logs;
     RunSettings m_settings;
@@ -146,7 +111,7 @@ private:
     std::optional<RetryList> m_retryList;
     QSet<QString> m_retryCards;
     bool m_retryWriteFailed = false;
-    int m_centreFailures = 0; // consecutive requests without a usable reply
+    CentreFailureCount m_centreFailures{0};
     QString m_startDate;
     QString m_startDateTime;
 };

@@ -113,7 +113,7 @@ QString changeTheLibrary(SyncFixture &f)
 RunSettings automatic(const QString &lastSync)
 {
     RunSettings settings;
-    settings.GAuto = 1;
+    settings.unattended = true;
     settings.lastSync = lastSync;
     return settings;
 }

@@ -104,7 +104,7 @@ void TestSyncRun::convergesAndTouchesNothingElse()
     foreign[2] = u"20002"_s;
     QCOMPARE(f.centre.call(u"force_lend"_s, foreign).status, 200);
 
-    // Started by hand (GAuto 0): the question first, the completion notice last.
+    // Attended (the timed run off): the question first, the completion notice last.
     f.presenter.answers = {1};
     const RunOutcome first = f.run({});
     QCOMPARE(first.status, RunOutcome::Completed);
@@ -138,7 +138,7 @@ void TestSyncRun::convergesAndTouchesNothingElse()
     // A second run finds nothing left to send.
     const qsizetype generalBefore = fileText(first.generalLog).size();
     RunSettings again;
-    again.GAuto = 1;
+    again.unattended = true;
     const RunOutcome second = f.run(again);
     QCOMPARE(second.status, RunOutcome::Completed);
     QCOMPARE(second.counters.readersChanged, 0);
@@ -174,7 +174,7 @@ void TestSyncRun::readerRestrictions()
     QVERIFY(!expected.isEmpty());
 
     RunSettings settings;
-    settings.GAuto = 1;
+    settings.unattended = true;
     settings.library = library;
     settings.includeCancelled = includeCancelled;
     const RunOutcome outcome = f.run(settings);
@@ -230,7 +230,7 @@ void TestSyncRun::logsOfAFixedScenario()
     QVERIFY(centreDate.startsWith(u"2026"_s));
 
     RunSettings settings;
-    settings.GAuto = 1;
+    settings.unattended = true;
     const RunOutcome first = f.run(settings);
     QCOMPARE(first.status, RunOutcome::Completed);
     QCOMPARE(first.failedReaders, 2);
@@ -298,7 +298,7 @@ void TestSyncRun::dateWindow()
              u""_s);
 
     RunSettings settings;
-    settings.GAuto = 1;
+    settings.unattended = true;
     settings.lastSync = u"2026/12/2"_s; // normalised to 2026-12-02
     const RunOutcome outcome = f.run(settings);
     QCOMPARE(outcome.readers, 2);
@@ -333,7 +333,7 @@ void TestSyncRun::foreignSchemaNeedsNothingOfOurs()
     QCOMPARE(f.restartOn(foreign), u""_s);
 
     RunSettings automatic;
-    automatic.GAuto = 1;
+    automatic.unattended = true;
     const RunOutcome first = f.run(automatic);
     QCOMPARE(first.status, RunOutcome::Completed);
     QCOMPARE(first.failedReaders, 0);
@@ -397,7 +397,7 @@ void TestSyncRun::numericKeysTravelDigitForDigit()
     QCOMPARE(f.restartOn(numeric), u""_s);
 
     RunSettings automatic;
-    automatic.GAuto = 1;
+    automatic.unattended = true;
     const RunOutcome first = f.run(automatic);
     QCOMPARE(first.failedReaders, 0);
     QVERIFY(first.readers > 3);
@@ -441,7 +441,7 @@ void TestSyncRun::loanLentAgainFromLocalEvidence()
     options.readers = 20;
     QCOMPARE(f.setUp(options), u""_s);
     RunSettings automatic;
-    automatic.GAuto = 1;
+    automatic.unattended = true;
     const RunOutcome first = f.run(automatic);
     QCOMPARE(first.failedReaders, 0);
     const QString today = first.lastSync;
@@ -518,7 +518,7 @@ void TestSyncRun::centreUnreachableThenConverges()
     QVERIFY(f.centre.stop());
 
     RunSettings settings;
-    settings.GAuto = 1;
+    settings.unattended = true;
     settings.lastSync = u"2026-01-01"_s;
     const RunOutcome down = f.run(settings);
     // Five failed requests in a row end the run; the rest waits for the next one.
@@ -548,7 +548,7 @@ void TestSyncRun::hugeAnnouncedCount()
     QVERIFY(f.centre.setFaults(
         R"({"redrsearch": [{"kind": "hugeCount", "claimed": 2000000000, "count": "always"}]})"));
     RunSettings settings;
-    settings.GAuto = 1;
+    settings.unattended = true;
     const RunOutcome outcome = f.run(settings);
     QCOMPARE(outcome.status, RunOutcome::Completed);
     QCOMPARE(outcome.readersDone, outcome.readers);
@@ -565,7 +565,7 @@ void TestSyncRun::stopsAtTheNextYield()
             f.pacing.stop = true;
     };
     RunSettings settings;
-    settings.GAuto = 1;
+    settings.unattended = true;
     const RunOutcome outcome = f.run(settings);
     QCOMPARE(outcome.status, RunOutcome::Cancelled);
     QCOMPARE(outcome.readersDone, 2);
@@ -600,7 +600,7 @@ void TestSyncRun::connectionLostBetweenReaders()
         }
     };
     RunSettings settings;
-    settings.GAuto = 1;
+    settings.unattended = true;
     const RunOutcome broken = f.run(settings);
     QCOMPARE(broken.status, RunOutcome::Completed);
     QCOMPARE(broken.readersDone, broken.readers);

@@ -70,7 +70,7 @@ int maxCentreFailuresFor(const LibContext &lib, QTextStream &err)
 RunSettings settingsFor(const HeadlessOptions &options, const SavedSettings &saved)
 {
     RunSettings settings;
-    settings.GAuto = 1; // unattended: no questions and no dialogs
+    settings.unattended = true; // no questions and no dialogs
     settings.includeCancelled = options.includeCancelled.value_or(saved.GOut != 0);
     settings.library = options.library.value_or(QString()).trimmed();
     settings.lastSync = options.since.value_or(saved.GAutoLast);
