@@ -1,7 +1,7 @@
 #include "centreserver.h"
 #include "centrestore.h"
+#include "common/platform/stopsignals.h"
 #include "listenaddress.h"
-#include "stopsignals.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>

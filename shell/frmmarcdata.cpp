@@ -32,9 +32,10 @@ QIcon programIcon()
 frmMarcData::frmMarcData(LibContext &lib, MarcContext &marc, const Overrides &overrides)
     : m_lib(lib), m_marc(marc), m_ui(buildMarcDataControls(this)),
       m_inetGeneral(new TransferChannel(this)), m_tmrAuto(new QTimer(this)),
-      m_runPause(
-          overrides.runPause.value_or(pauseSetting(lib.gPauseMs).value_or(RunSettings().pause)))
+      m_pace(configuredPace(lib.gPauseMs, lib.gMaxCentreFailures))
 {
+    if (overrides.runPause)
+        m_pace.pause = *overrides.runPause;
     setObjectName(u"frmMarcData"_s);
     setWindowTitle(u"MaroviaVeltana通用证流通数据上载工具"_s);
     setWindowIcon(programIcon());
@@ -127,9 +128,8 @@ void frmMarcData::startRun(bool timed)
     settings.includeCancelled = m_ui.chkOut->isChecked();
     settings.library = m_ui.txtLib->text();
     settings.lastSync = m_ui.txtLastSyn->text();
-    settings.pause = m_runPause;
-    settings.maxCentreFailures = maxCentreFailuresSetting(m_lib.gMaxCentreFailures)
-                                     .value_or(RunSettings().maxCentreFailures);
+    settings.pause = m_pace.pause;
+    settings.maxCentreFailures = m_pace.maxCentreFailures;
     m_runSettings = settings;
     m_timedRun = timed;
     // No second start while the run asks its question or selects its readers.

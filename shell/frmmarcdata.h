@@ -99,7 +99,7 @@ private:
     QSettings m_store = savedSettingsStore();
     SavedSettings m_settings;
     DailyTrigger m_trigger;
-    std::chrono::milliseconds m_runPause;
+    ConfiguredPace m_pace;     // the configuration's; the window has no place to complain of it
     RunSettings m_runSettings; // of the run on, or the last one
     bool m_timedRun = false;   // the run on was started by the timer
     bool m_closeWhenRunEnds = false;

@@ -4,7 +4,9 @@
 
 #include <chrono>
 
-// The four counters of a run.
+// The counters of a run. Beside each, the control of the main window that shows it: the
+// control names are the window's historical ones (lblTimeUsePerMarc shows the loans uploaded,
+// lblTimeUseTotal the returns cleared), kept because the window is known by them.
 struct RunCounters
 {
     qint32 readersChanged = 0;  // lblTotalNum
@@ -25,7 +27,7 @@ public:
     virtual void setStartTime(const QString &time) = 0;  // lblStartTime
     virtual void setFileName(const QString &text) = 0;   // lblFileName
     virtual void setStat(const QString &text) = 0;       // lblStat
-    // The end of a reader: lblNowTime, the four counters and lblErrNum ("done/total").
+    // The end of a reader: lblNowTime, the counters and lblErrNum ("done/total").
     virtual void readerDone(const QString &nowTime, const RunCounters &counters, int done,
                             int total) = 0;
     // A line of a dry run: what would be sent.

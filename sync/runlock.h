@@ -2,7 +2,7 @@
 
 #include "common/libcontext.h"
 #include "common/messagepresenter.h"
-#include "sharedfilelock.h"
+#include "common/platform/sharedfilelock.h"
 
 #include <QLockFile>
 #include <QString>

@@ -33,6 +33,27 @@ QString normalisedLastSync(const QString &text)
     return QDate::fromString(formatted, u"yyyy-MM-dd"_s).isValid() ? formatted : QString();
 }
 
+ConfiguredPace configuredPace(const QString &pauseMs, const QString &maxCentreFailures)
+{
+    ConfiguredPace pace;
+    if (!pauseMs.isEmpty()) {
+        if (const auto pause = pauseSetting(pauseMs))
+            pace.pause = *pause;
+        else
+            pace.complaints.append(u"配置文件中 PAUSE_MS 无效："_s + pauseMs +
+                                   u"（应为 0 到 60000 的整数），按默认值 100 毫秒运行"_s);
+    }
+    if (!maxCentreFailures.isEmpty()) {
+        if (const auto count = maxCentreFailuresSetting(maxCentreFailures))
+            pace.maxCentreFailures = *count;
+        else
+            pace.complaints.append(u"配置文件中 MAX_CENTRE_FAILURES 无效："_s + maxCentreFailures +
+                                   u"（应为 0 到 1000 的整数），按默认值 "_s +
+                                   QString::number(pace.maxCentreFailures));
+    }
+    return pace;
+}
+
 LastSyncDecision decideLastSync(const RunSettings &settings, const RunEnd &end)
 {
     if (settings.dryRun || !end.completed || end.startDate.isEmpty())

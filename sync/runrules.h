@@ -3,6 +3,7 @@
 #include "centre/transfererror.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <chrono>
 #include <optional>
@@ -43,6 +44,18 @@ struct RunSettings
         return !library.isEmpty() || !singleReader.isEmpty() || lastSyncOverridden;
     }
 };
+
+// The pace the configuration sets for runs (PAUSE_MS, MAX_CENTRE_FAILURES, as written; ""
+// for the default). A value that is no setting is named in complaints and the default holds:
+// a slower pace and an earlier end are the safe side.
+struct ConfiguredPace
+{
+    std::chrono::milliseconds pause = RunSettings().pause;
+    int maxCentreFailures = RunSettings().maxCentreFailures;
+    QStringList complaints;
+};
+
+ConfiguredPace configuredPace(const QString &pauseMs, const QString &maxCentreFailures);
 
 // What the end of a run knows that decides the shared date.
 struct RunEnd

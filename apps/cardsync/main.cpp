@@ -4,12 +4,18 @@
 #include "cli/cardsynccommand.h"
 #include "common/platform/terminal.h"
 #include "sync/savedsettings.h"
+
+#ifdef CARDSYS_GUI
 #include "windowapp.h"
 
 #include <QApplication>
-#include <QTextStream>
+constexpr bool HasWindow = true;
+#else
+constexpr bool HasWindow = false;
+#endif
 
-#include <memory>
+#include <QCoreApplication>
+#include <QTextStream>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -18,15 +24,16 @@ int main(int argc, char *argv[])
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
         arguments.append(QString::fromLocal8Bit(argv[i]));
-    CardsyncCommand command;
-    const bool window = command.opensWindow(arguments);
-    const std::unique_ptr<QCoreApplication> app =
-        window ? std::make_unique<QApplication>(argc, argv)
-               : std::make_unique<QCoreApplication>(argc, argv);
-    QCoreApplication::setApplicationName(u"cardsync"_s);
-    if (window)
+    CardsyncCommand command(HasWindow);
+#ifdef CARDSYS_GUI
+    if (command.opensWindow(arguments)) {
+        QApplication app(argc, argv);
+        QCoreApplication::setApplicationName(u"cardsync"_s);
         return runWindow(command.configFile());
-
+    }
+#endif
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(u"cardsync"_s);
     const platform::Utf8ConsoleOutput utf8Console;
     QTextStream out(stdout);
     QTextStream err(stderr);

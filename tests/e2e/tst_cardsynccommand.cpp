@@ -11,6 +11,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLockFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -59,6 +60,7 @@ private slots:
     void badCommandLines_data();
     void badCommandLines();
     void startUpFailureIsLogged();
+    void versionAndTheBuildWithoutWindows();
     void failedReadersWaitOnTheRetryList();
     void jsonSummaryCountsWhatTheCentreReceived_data();
     void jsonSummaryCountsWhatTheCentreReceived();
@@ -286,6 +288,29 @@ void TestCardsyncCommand::badCommandLines()
     QVERIFY2(run.err.contains(why), qPrintable(run.err));
     QVERIFY(run.err.endsWith(u"\nTry cardsync --help.\n"_s));
     QCOMPARE(run.out, QString());
+    QVERIFY(!QFile::exists(m_home.filePath(u"cardsync.conf"_s)));
+}
+
+// --version in either build; without options, a build without windows says it has none and
+// does nothing (the window build opens its window instead, before any command runs).
+void TestCardsyncCommand::versionAndTheBuildWithoutWindows()
+{
+    const ProgramRun version = cardsync({u"--version"_s});
+    QCOMPARE(version.exitCode, 0);
+    QVERIFY2(
+        QRegularExpression(u"^cardsync \\d+\\.\\d+(\\.\\d+)?\n$"_s).match(version.out).hasMatch(),
+        qPrintable(version.out));
+
+    CardsyncCommand terminalOnly(false);
+    QVERIFY(!terminalOnly.opensWindow({u"cardsync"_s}));
+    QSettings store(m_home.filePath(u"cardsync.conf"_s), QSettings::IniFormat);
+    QString out, err;
+    QTextStream outStream(&out), errStream(&err);
+    QCOMPARE(terminalOnly.execute({u"cardsync"_s}, {store, false, &m_pacing}, outStream, errStream),
+             64);
+    errStream.flush();
+    QVERIFY2(err.contains(u"this build has no window: use --run or --retry-list"_s),
+             qPrintable(err));
     QVERIFY(!QFile::exists(m_home.filePath(u"cardsync.conf"_s)));
 }
 

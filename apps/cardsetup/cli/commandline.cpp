@@ -10,7 +10,7 @@ constexpr int MaxTimeoutSeconds = 600;
 
 } // namespace
 
-SetupCommandLine::SetupCommandLine()
+SetupCommandLine::SetupCommandLine(bool windows)
     : m_show(u"show"_s, u"Print the five parameters as the window shows them, the result of "_s
                         u"both checks, the form of the centre address and the readers of the "_s
                         u"card type. Sends nothing to the centre."_s),
@@ -34,9 +34,11 @@ SetupCommandLine::SetupCommandLine()
 {
     m_parser.setApplicationDescription(
         u"Shows, checks and repairs the library's universal-card parameters and creates\n"_s
-        u"the upload-error table. Only --check-centre sends anything to the centre.\n"_s
-        u"Without --show, --repair-params, --create-error-table or --check-centre the\n"_s
-        u"window opens.\n\n"_s
+        u"the upload-error table. Only --check-centre sends anything to the centre.\n"_s +
+        (windows ? u"Without --show, --repair-params, --create-error-table or --check-centre the\n"
+                   u"window opens.\n\n"_s
+                 : u"This build has no window: use --show, --repair-params, --create-error-table\n"
+                   u"or --check-centre.\n\n"_s) +
         u"Exit codes: 0 done (--show: both checks passed; --check-centre: the centre\n"_s
         u"answered 正常), 1 start-up failed, 2 the database refused the statement, 3\n"_s
         u"nothing to do (no repair needed, or the table exists), 4 --show: a repair is\n"_s

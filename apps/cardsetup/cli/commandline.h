@@ -29,11 +29,12 @@ inline constexpr int Usage = 64;          // unknown or conflicting options
 } // namespace SetupExit
 
 // The options of cardsetup; parsing needs no application object, so the program can choose
-// between the window and the terminal before it creates one.
+// between the window and the terminal before it creates one. A build without windows has only
+// the terminal actions.
 class SetupCommandLine
 {
 public:
-    SetupCommandLine();
+    explicit SetupCommandLine(bool windows = true);
 
     // Parses the arguments (program name first); false with errorText() on a usage error.
     bool parse(const QStringList &arguments);

@@ -165,6 +165,12 @@ int SetupCommand::execute(QTextStream &out, QTextStream &err)
         out << m_commandLine.helpText();
         return SetupExit::Done;
     }
+    if (m_commandLine.action() == SetupAction::Window) {
+        err << u"cardsetup: this build has no window: use --show, --repair-params, "
+               u"--create-error-table or --check-centre (see --help)"_s
+            << Qt::endl;
+        return SetupExit::Usage;
+    }
     ActionOnLibrary action(m_commandLine, out, err);
     return action.run(m_commandLine.action());
 }

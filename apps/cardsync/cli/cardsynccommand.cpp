@@ -4,7 +4,7 @@
 
 using namespace Qt::Literals::StringLiterals;
 
-CardsyncCommand::CardsyncCommand()
+CardsyncCommand::CardsyncCommand(bool windows)
     : m_run(u"run"_s, u"Perform one unattended run and exit."_s),
       m_config(u"config"_s,
                u"Read this configuration file instead of corvex.ini beside the "
@@ -31,11 +31,15 @@ CardsyncCommand::CardsyncCommand()
                         u"standard output (no progress); errors still go to standard "
                         u"error."_s),
       m_retryList(u"retry-list"_s,
-                  u"Print the number of readers waiting on the retry list and exit."_s)
+                  u"Print the number of readers waiting on the retry list and exit."_s),
+      m_version(u"version"_s, u"Print the version and exit."_s), m_windows(windows)
 {
     m_parser.setApplicationDescription(
         u"Synchronises the library's universal-card readers and loans with the regional "
-        u"centre. Without --run the window opens.\nExit codes of --run: 0 completed, every "
+        u"centre. "_s +
+        (windows ? u"Without --run the window opens."_s
+                 : u"This build has no window: use --run or --retry-list."_s) +
+        u"\nExit codes of --run: 0 completed, every "
         u"reader went through; 1 start-up failed; 2 reader selection failed; 3 cancelled; 4 "
         u"completed, some readers failed and wait on the retry list (lt_up_error) for the next "
         u"run; 5 another run holds the lock; 6 a log or the saved date could not be "
@@ -43,7 +47,7 @@ CardsyncCommand::CardsyncCommand()
         u"early; 64 bad command line."_s);
     m_parser.addHelpOption();
     m_parser.addOptions({m_run, m_config, m_dryRun, m_reader, m_includeCancelled, m_library,
-                         m_since, m_pauseMs, m_json, m_retryList});
+                         m_since, m_pauseMs, m_json, m_retryList, m_version});
 }
 
 // Why the options given cannot be used together; "" when they can.
@@ -73,9 +77,9 @@ QString CardsyncCommand::misuse() const
 // without one.
 bool CardsyncCommand::opensWindow(const QStringList &arguments)
 {
-    return m_parser.parse(arguments) && misuse().isEmpty() && !m_parser.isSet(m_run) &&
-           !m_parser.isSet(m_retryList) && !m_parser.isSet(u"help"_s) &&
-           !m_parser.isSet(u"help-all"_s);
+    return m_windows && m_parser.parse(arguments) && misuse().isEmpty() && !m_parser.isSet(m_run) &&
+           !m_parser.isSet(m_retryList) && !m_parser.isSet(m_version) &&
+           !m_parser.isSet(u"help"_s) && !m_parser.isSet(u"help-all"_s);
 }
 
 QString CardsyncCommand::configFile() const
@@ -110,8 +114,13 @@ int CardsyncCommand::execute(const QStringList &arguments, const RunSurroundings
     else if (m_parser.isSet(u"help"_s) || m_parser.isSet(u"help-all"_s)) {
         out << m_parser.helpText();
         return ExitCode::Completed;
+    } else if (m_parser.isSet(m_version)) {
+        out << u"cardsync "_s << QStringLiteral(CARDSYS_VERSION) << Qt::endl;
+        return ExitCode::Completed;
     } else
         why = misuse();
+    if (why.isEmpty() && !m_windows && !m_parser.isSet(m_run) && !m_parser.isSet(m_retryList))
+        why = u"this build has no window: use --run or --retry-list"_s;
     if (!why.isEmpty()) {
         err << u"cardsync: "_s << why << u"\nTry cardsync --help."_s << Qt::endl;
         return ExitCode::BadCommandLine;

@@ -7,16 +7,18 @@
 #include <QStringList>
 #include <QTextStream>
 
-// The command line of cardsync: without --run or --retry-list the window opens; otherwise
-// the terminal command runs, the help text is printed, or a bad command line is refused
-// (exit 64). Parsing needs no application object, so the program can choose between the
-// window and the terminal before it creates one.
+// The command line of cardsync: without --run or --retry-list the window opens (in a build
+// without windows that is a bad command line); otherwise the terminal command runs, the help
+// text or the version is printed, or a bad command line is refused (exit 64). Parsing needs no
+// application object, so the program can choose between the window and the terminal before it
+// creates one.
 class CardsyncCommand
 {
 public:
-    CardsyncCommand();
+    explicit CardsyncCommand(bool windows = true);
 
-    // Parses the arguments (the program's name first): whether they ask for the window.
+    // Parses the arguments (the program's name first): whether they ask for the window (never
+    // in a build without windows).
     bool opensWindow(const QStringList &arguments);
     // The --config of the arguments last parsed.
     QString configFile() const;
@@ -39,5 +41,7 @@ private:
     QCommandLineOption m_pauseMs;
     QCommandLineOption m_json;
     QCommandLineOption m_retryList;
+    QCommandLineOption m_version;
     QCommandLineParser m_parser;
+    bool m_windows;
 };

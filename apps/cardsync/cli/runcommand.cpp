@@ -37,36 +37,6 @@ public:
     bool stopRequested() const override { return platform::stopRequested(); }
 };
 
-// The pause: --pause-ms, else PAUSE_MS of the configuration, else the default. A PAUSE_MS
-// that is no pause is reported and the default kept (a slower pace is the safe side).
-std::chrono::milliseconds pauseFor(const HeadlessOptions &options, const LibContext &lib,
-                                   QTextStream &err)
-{
-    if (options.pauseMs)
-        return pauseSetting(*options.pauseMs).value_or(RunSettings().pause);
-    if (lib.gPauseMs.isEmpty())
-        return RunSettings().pause;
-    const std::optional<std::chrono::milliseconds> pause = pauseSetting(lib.gPauseMs);
-    if (!pause)
-        err << u"配置文件中 PAUSE_MS 无效："_s << lib.gPauseMs
-            << u"（应为 0 到 60000 的整数），按默认值 100 毫秒运行"_s << Qt::endl;
-    return pause.value_or(RunSettings().pause);
-}
-
-// MAX_CENTRE_FAILURES of the configuration, else the default; a value that is no count is
-// reported and the default kept.
-int maxCentreFailuresFor(const LibContext &lib, QTextStream &err)
-{
-    const int fallback = RunSettings().maxCentreFailures;
-    if (lib.gMaxCentreFailures.isEmpty())
-        return fallback;
-    const std::optional<int> count = maxCentreFailuresSetting(lib.gMaxCentreFailures);
-    if (!count)
-        err << u"配置文件中 MAX_CENTRE_FAILURES 无效："_s << lib.gMaxCentreFailures
-            << u"（应为 0 到 1000 的整数），按默认值 "_s << fallback << Qt::endl;
-    return count.value_or(fallback);
-}
-
 RunSettings settingsFor(const HeadlessOptions &options, const SavedSettings &saved)
 {
     RunSettings settings;
@@ -178,8 +148,14 @@ int RunCommand::execute(QTextStream &out, QTextStream &err)
     QSettings &store = m_surroundings.store;
     const SavedSettings saved = SavedSettings::load(store);
     RunSettings settings = settingsFor(m_options, saved);
-    settings.pause = pauseFor(m_options, lib, err);
-    settings.maxCentreFailures = maxCentreFailuresFor(lib, err);
+    // The pace: --pause-ms, else the configuration's, else the default.
+    const ConfiguredPace pace =
+        configuredPace(m_options.pauseMs ? QString() : lib.gPauseMs, lib.gMaxCentreFailures);
+    for (const QString &complaint : pace.complaints)
+        err << complaint << Qt::endl;
+    settings.pause =
+        m_options.pauseMs ? pauseSetting(*m_options.pauseMs).value_or(pace.pause) : pace.pause;
+    settings.maxCentreFailures = pace.maxCentreFailures;
     TransferChannel channel;
     channel.setCaFile(lib.gCaFile);
     CatalogueTexts texts(lib, marc);

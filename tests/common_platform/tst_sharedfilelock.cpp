@@ -1,4 +1,4 @@
-#include "sync/sharedfilelock.h"
+#include "common/platform/sharedfilelock.h"
 
 #include <QDir>
 #include <QFile>
