@@ -293,6 +293,7 @@ void SyncRun::openLogs(RunOutcome &outcome)
         m_logs.writeGeneral(note);
     m_progress.setCaption(Caption + u"  ==========Begin"_s);
     m_progress.setFileName(u"待检查处理读者："_s + QString::number(outcome.readers));
+    m_progress.readerDone(localTime(), m_counters, 0, outcome.readers);
 }
 
 void SyncRun::processReader(Reader &reader)
@@ -589,7 +590,8 @@ bool SyncRun::moveLastSync(const RunOutcome &outcome)
 {
     if (m_settings.dryRun || outcome.status != RunOutcome::Completed || m_startDate.isEmpty())
         return false;
-    const QString kept = u"，仍为："_s + normalisedLastSync(m_settings.lastSync);
+    const QString oldDate = normalisedLastSync(m_settings.lastSync);
+    const QString kept = u"，仍为："_s + (oldDate.isEmpty() ? u"尚无"_s : oldDate);
     if (m_settings.restricted()) {
         m_logs.writeGeneral(u"限定范围的运行不更新最后同步时间"_s + kept);
         return false;
