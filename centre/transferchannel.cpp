@@ -1,6 +1,7 @@
 #include "transferchannel.h"
 
 #include "transfererror.h"
+#include "transferfailure.h"
 
 #include <QScopeGuard>
 
@@ -36,30 +37,6 @@ bool requestSent(CURL *easy)
     return curl_easy_getinfo(easy, CURLINFO_REQUEST_SIZE, &bytes) == CURLE_OK && bytes > 0;
 }
 
-Cause causeOf(CURLcode code)
-{
-    switch (code) {
-    case CURLE_URL_MALFORMAT:
-    case CURLE_UNSUPPORTED_PROTOCOL:
-        return Cause::BadAddress;
-    case CURLE_COULDNT_RESOLVE_PROXY:
-    case CURLE_COULDNT_RESOLVE_HOST:
-    case CURLE_COULDNT_CONNECT:
-        return Cause::Unreachable;
-    case CURLE_PEER_FAILED_VERIFICATION:
-    case CURLE_SSL_CONNECT_ERROR:
-    case CURLE_SSL_CACERT_BADFILE:
-    case CURLE_SSL_CERTPROBLEM:
-        return Cause::Certificate;
-    case CURLE_OPERATION_TIMEDOUT:
-        return Cause::Deadline;
-    case CURLE_FILESIZE_EXCEEDED:
-        return Cause::TooLarge;
-    default:
-        return Cause::Lost;
-    }
-}
-
 } // namespace
 
 // One easy handle driven by a private multi handle: the multi handle keeps the kept-alive
@@ -68,7 +45,6 @@ struct TransferChannel::Curl
 {
     CURLM *multi = nullptr;
     CURL *easy = nullptr;
-    char errorText[CURL_ERROR_SIZE] = {};
     QByteArray body;
     qint64 maxBody = 0;
     bool tooLarge = false;
@@ -108,16 +84,9 @@ struct TransferChannel::Curl
         curl_easy_setopt(easy, CURLOPT_PATH_AS_IS, 1L);
         curl_easy_setopt(easy, CURLOPT_HTTP_VERSION, long(CURL_HTTP_VERSION_1_1));
         curl_easy_setopt(easy, CURLOPT_USERAGENT, "cardsync");
-        curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, errorText);
         curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Curl::receive);
         curl_easy_setopt(easy, CURLOPT_WRITEDATA, this);
         curl_easy_setopt(easy, CURLOPT_TCP_NODELAY, 1L);
-    }
-
-    QString detail(CURLcode code) const
-    {
-        return errorText[0] ? QString::fromLocal8Bit(errorText)
-                            : QString::fromLatin1(curl_easy_strerror(code));
     }
 };
 
@@ -151,7 +120,6 @@ QByteArray TransferChannel::OpenURL(const QString &url, Request kind,
     curl.body.clear();
     curl.tooLarge = false;
     curl.maxBody = m_maxReplyBytes;
-    curl.errorText[0] = '\0';
     curl_easy_setopt(easy, CURLOPT_URL, target.constData());
     curl_easy_setopt(easy, CURLOPT_FRESH_CONNECT, long(change));
     curl_easy_setopt(easy, CURLOPT_FORBID_REUSE, long(change));
@@ -194,21 +162,16 @@ QByteArray TransferChannel::OpenURL(const QString &url, Request kind,
     if (curl.tooLarge || code == CURLE_FILESIZE_EXCEEDED)
         throw TransferError(Cause::TooLarge,
                             u"中心应答超过 %1 字节，未再读取"_s.arg(m_maxReplyBytes));
-    if (code == CURLE_OPERATION_TIMEDOUT)
-        throw TransferError(Cause::Deadline,
-                            u"中心未在 %1 秒内完成应答"_s.arg(double(m_deadline.count()) / 1000));
     if (code != CURLE_OK) {
-        const Cause cause = causeOf(code);
-        const QString what = cause == Cause::Unreachable   ? u"无法连接中心："_s
-                             : cause == Cause::Certificate ? u"中心证书未通过验证："_s
-                             : cause == Cause::BadAddress  ? u"中心地址无效："_s
-                                                          : u"连接中断，未收到完整应答："_s;
-        throw TransferError(cause, what + curl.detail(code));
+        long osErrno = 0;
+        long verifyResult = 0;
+        curl_easy_getinfo(easy, CURLINFO_OS_ERRNO, &osErrno);
+        curl_easy_getinfo(easy, CURLINFO_SSL_VERIFYRESULT, &verifyResult);
+        throw curlFailure(code, osErrno, verifyResult, m_deadline);
     }
     long status = 0;
     curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
     if (status != 200)
-        throw TransferError(Cause::Status,
-                            u"中心返回 HTTP %1："_s.arg(status) + replyExcerpt(curl.body));
+        throw statusFailure(status, curl.body);
     return curl.body;
 }

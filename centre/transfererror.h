@@ -33,7 +33,8 @@ private:
     QString m_reason;
 };
 
-// The start of a reply as text, for a reason: at most 80 characters, control characters
-// shown as blanks.
+// The start of a reply as readable text, for a reason: decoded as GBK, the markup of an HTML
+// page and its head left out, bytes that form no character dropped, control characters and
+// runs of blanks shown as one blank, at most 80 characters, cut between characters.
 QString replyExcerpt(const QByteArray &body);
 QString replyExcerpt(QString text);

@@ -4,6 +4,7 @@
 #include "common/referencedata.h"
 #include "common/sysparams.h"
 #include "parametersummary.h"
+#include "runtooltip.h"
 #include "sync/runworker.h"
 #include "trayicon.h"
 
@@ -72,6 +73,7 @@ void frmMarcData::Form_Load()
     m_ui.lblParam->setText(
         parameterSummary(m_params, GetSysPara(m_lib, SysPara::LibraryName).toString()));
     m_settings = SavedSettings::load(m_store);
+    m_knownLastSync = m_settings.GAutoLast;
     showSettings(m_settings, settingsControls());
     m_trigger.setTime(m_settings.GAutoTime);
     m_ui.cmdImport->setEnabled(true);
@@ -91,6 +93,7 @@ void frmMarcData::connectHandlers()
     connect(m_tray, &TrayIcon::showRequested, this, &frmMarcData::popShow_Click);
     connect(m_tray, &TrayIcon::hideRequested, this, &frmMarcData::hideWindow);
     connect(m_tray, &TrayIcon::exitRequested, this, &QWidget::close);
+    connect(m_tray, &TrayIcon::trayLost, this, &frmMarcData::trayLost);
 }
 
 void frmMarcData::showAtStart()
@@ -157,35 +160,9 @@ void frmMarcData::runEnded(const RunOutcome &outcome)
 void frmMarcData::showOutcome(const RunOutcome &outcome)
 {
     const RunCounters &c = outcome.counters;
-    const QString time = m_lib.clock.now().toString(u"yyyy-MM-dd HH:mm"_s);
-    QString last;
-    switch (outcome.status) {
-    case RunOutcome::SelectionFailed:
-        last = u"最后同步："_s + time + u"  未能开始（读者选择失败）"_s;
-        break;
-    case RunOutcome::Cancelled:
-        last = u"最后同步："_s + time + u"  已中止"_s;
-        break;
-    case RunOutcome::Locked:
-        last = time + u"  未启动："_s + outcome.lockedBy;
-        break;
-    case RunOutcome::CentreDown:
-        last = u"最后同步："_s + time + u"  中心无应答，提前结束"_s;
-        break;
-    default:
-        last = u"最后同步："_s + time +
-               u"\n处理读者 %1，上载 %2，清理 %3，历史 %4，失败 %5"_s.arg(c.readersChanged)
-                   .arg(c.loansUploaded)
-                   .arg(c.returnsCleared)
-                   .arg(c.historyUploaded)
-                   .arg(c.readersFailed);
-        break;
-    }
-    if (!outcome.logProblem.isEmpty()) {
-        last += u"\n"_s + outcome.logProblem;
+    if (!outcome.logProblem.isEmpty())
         m_ui.lblStat->setText(outcome.logProblem);
-    }
-    m_tray->setToolTip(u"Tessaly管理系统数据检查更新\n"_s + last);
+    m_tray->setToolTip(u"Tessaly管理系统数据检查更新\n"_s + runToolTip(outcome, m_lib.clock.now()));
     if (!m_timedRun)
         return;
     if (outcome.status == RunOutcome::SelectionFailed)
@@ -211,10 +188,31 @@ void frmMarcData::hideWindow()
         showMinimized();
 }
 
+// A window hidden behind an icon that is gone could be neither found nor closed: it shows
+// again. The icon comes back when a notification area does.
+void frmMarcData::trayLost()
+{
+    if (!isVisible() && !m_unloaded)
+        showNormal();
+}
+
+// A date saved elsewhere since the window read the store is not overwritten by an older one:
+// the box shows the later date before the settings are taken from the window.
+void frmMarcData::keepLaterLastSync()
+{
+    m_store.sync();
+    const QString stored = SavedSettings::load(m_store).GAutoLast;
+    const QString kept = lastSyncToSave(m_ui.txtLastSyn->text(), m_knownLastSync, stored);
+    if (kept != m_ui.txtLastSyn->text())
+        m_ui.txtLastSyn->setText(kept);
+}
+
 void frmMarcData::cmdSave_Click()
 {
+    keepLaterLastSync();
     m_settings = settingsToSave(settingsControls());
     m_settings.saveAll(m_store);
+    m_knownLastSync = m_settings.GAutoLast;
     m_trigger.setTime(m_settings.GAutoTime);
     applyTimer();
 }
@@ -255,6 +253,7 @@ void frmMarcData::closeEvent(QCloseEvent *event)
     m_unloaded = true;
     m_tray->remove();
     m_tmrAuto->stop();
+    keepLaterLastSync();
     m_settings = settingsOnClose(m_settings, settingsControls());
     m_settings.saveOnClose(m_store);
     emit unloaded();

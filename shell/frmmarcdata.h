@@ -51,6 +51,8 @@ public:
 public slots:
     // A tick of tmrAuto: starts the run when the set time has come.
     void tmrAuto_Timer();
+    // Shows the window in front (popShow, and a second start of the program).
+    void popShow_Click();
 
 signals:
     // A run started from the button or the timer has ended (also when it was declined).
@@ -71,9 +73,10 @@ private:
     void runEnded(const RunOutcome &outcome);
     void showOutcome(const RunOutcome &outcome);
     void hideWindow();
+    void trayLost();
+    void keepLaterLastSync();
     void cmdSave_Click();
     void txtLib_Change();
-    void popShow_Click();
     void openPopMenu(const QMouseEvent *event);
     void applyTimer();
     SettingsControls settingsControls() const;
@@ -98,6 +101,7 @@ private:
     CentreParams m_params;
     QSettings m_store = savedSettingsStore();
     SavedSettings m_settings;
+    QString m_knownLastSync; // GAutoLast as this window last read or wrote it
     DailyTrigger m_trigger;
     ConfiguredPace m_pace;     // the configuration's; the window has no place to complain of it
     RunSettings m_runSettings; // of the run on, or the last one

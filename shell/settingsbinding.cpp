@@ -45,6 +45,14 @@ SavedSettings settingsOnClose(SavedSettings current, const SettingsControls &con
     return current;
 }
 
+QString lastSyncToSave(const QString &shown, const QString &known, const QString &storedNow)
+{
+    if (storedNow == known)
+        return shown;
+    // "yyyy-mm-dd" orders as text; "" (no date) comes first.
+    return normalisedLastSync(storedNow) > normalisedLastSync(shown) ? storedNow : shown;
+}
+
 QString pickerTime(const QTimeEdit *picker)
 {
     return picker->time().toString(u"HH:mm:ss"_s);

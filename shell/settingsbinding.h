@@ -27,5 +27,10 @@ SavedSettings settingsToSave(const SettingsControls &controls);
 // typed; include-cancelled stays as it was saved.
 SavedSettings settingsOnClose(SavedSettings current, const SettingsControls &controls);
 
+// The last-synchronisation date a save may write: the one shown, unless a later date has been
+// saved elsewhere (a headless run, another copy) since the window read or wrote the store.
+// Dates compare as days; one that reads as no date counts as none.
+QString lastSyncToSave(const QString &shown, const QString &known, const QString &storedNow);
+
 // The time in the picker, "hh:mm:ss".
 QString pickerTime(const QTimeEdit *picker);

@@ -49,7 +49,10 @@ void TrayIcon::watchTray()
         m_icon.hide();
         m_icon.show();
     }
+    const bool lost = m_wanted && m_trayWasThere && !there;
     m_trayWasThere = there;
+    if (lost)
+        emit trayLost();
 }
 
 void TrayIcon::notify(const QString &title, const QString &text)

@@ -15,7 +15,8 @@
 // "退出"). The menu opens with the right button on the icon; the main window opens the same
 // menu on its own right button. The icon shows where the desktop has a tray: a tray that
 // appears after the program started (a panel that starts later than the program at login) or
-// a tray host that restarts is noticed within a few seconds and gets the icon.
+// a tray host that restarts is noticed within a few seconds and gets the icon. A tray that goes
+// away is noticed as soon and announced, so that a hidden window can come back.
 class TrayIcon : public QObject
 {
     Q_OBJECT
@@ -49,6 +50,8 @@ signals:
     void showRequested(); // popShow
     void hideRequested(); // popHide
     void exitRequested(); // popExit
+    // The notification area that showed the icon has gone (its panel ended or crashed).
+    void trayLost();
 
 private:
     void menuItem(const QString &name, const QString &caption, void (TrayIcon::*signal)());

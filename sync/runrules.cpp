@@ -58,7 +58,8 @@ LastSyncDecision decideLastSync(const RunSettings &settings, const RunEnd &end)
 {
     if (settings.dryRun || !end.completed || end.startDate.isEmpty())
         return {};
-    const QString kept = u"，仍为："_s + normalisedLastSync(settings.lastSync);
+    const QString oldDate = normalisedLastSync(settings.lastSync);
+    const QString kept = u"，仍为："_s + (oldDate.isEmpty() ? u"尚无"_s : oldDate);
     if (settings.restricted())
         return {false, u"限定范围的运行不更新最后同步时间"_s + kept};
     // Without the retry list the next run must look again at everything since the old date.

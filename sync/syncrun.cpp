@@ -231,6 +231,7 @@ void SyncRun::openLogs(RunOutcome &outcome)
         m_logs.writeGeneral(note);
     m_progress.setCaption(Caption + u"  ==========Begin"_s);
     m_progress.setFileName(u"待检查处理读者："_s + QString::number(outcome.readers));
+    m_progress.readerDone(localTime(), m_counters, 0, outcome.readers);
 }
 
 void SyncRun::processReader(Reader &reader)

@@ -1,10 +1,13 @@
 #include "windowapp.h"
 
 #include "common/clock.h"
+#include "common/config.h"
 #include "common/errorreport.h"
+#include "common/messages.h"
 #include "common/ui/messageboxpresenter.h"
 #include "common/ui/qttranslations.h"
 #include "shell/shellmain.h"
+#include "shell/singleinstance.h"
 
 #include <QApplication>
 
@@ -20,6 +23,17 @@ int runWindow(const QString &configFile)
     LibContext lib(presenter, clock);
     lib.configFile = configFile;
     MarcContext marc;
+    // One window copy per user and configuration: a second start brings the first forward.
+    SingleInstance instance(instanceKey(LIB_ConfigPath(lib)));
+    switch (instance.claim()) {
+    case SingleInstance::Claim::First:
+        break;
+    case SingleInstance::Claim::Activated:
+        return 0;
+    case SingleInstance::Claim::NoAnswer:
+        LIB_MsgBox(lib, u"I同一配置的 cardsync 已在运行，本次不再启动。"_s);
+        return 0;
+    }
     // The icon in the notification area keeps the program alive while the window is hidden.
     QApplication::setQuitOnLastWindowClosed(false);
 
@@ -35,6 +49,8 @@ int runWindow(const QString &configFile)
     }
     if (!window)
         LIB_ExitSystem(lib);
+    QObject::connect(&instance, &SingleInstance::activationRequested, window.get(),
+                     &cardsync::frmMarcData::popShow_Click);
     QObject::connect(window.get(), &cardsync::frmMarcData::unloaded, QCoreApplication::instance(),
                      &QCoreApplication::quit, Qt::QueuedConnection);
     return QApplication::exec();

@@ -1,6 +1,7 @@
 #include "messageboxpresenter.h"
 
 #include <QApplication>
+#include <QGridLayout>
 #include <QMessageBox>
 
 namespace {
@@ -20,6 +21,20 @@ QMessageBox::Icon boxIcon(MsgIcon icon)
     return QMessageBox::Critical;
 }
 
+// A window manager cuts a title wider than its box down to "…" ("成功" makes a narrow box
+// under a long library name): the box is made wide enough for its title and the title bar's
+// own buttons.
+void fitTitle(QMessageBox &box)
+{
+    constexpr int TitleBarButtons = 140;
+    auto *grid = qobject_cast<QGridLayout *>(box.layout());
+    if (!grid)
+        return;
+    const int title = box.fontMetrics().horizontalAdvance(box.windowTitle());
+    grid->addItem(new QSpacerItem(title + title / 4 + TitleBarButtons, 0), grid->rowCount(), 0, 1,
+                  grid->columnCount());
+}
+
 } // namespace
 
 int MessageBoxPresenter::show(const MsgBoxRequest &request)
@@ -34,6 +49,7 @@ int MessageBoxPresenter::show(const MsgBoxRequest &request)
     box.setObjectName(QStringLiteral("LIB_MsgBox"));
     box.setWindowModality(Qt::ApplicationModal);
     box.setWindowFlag(Qt::WindowStaysOnTopHint);
+    fitTitle(box);
     if (request.withCancel) {
         box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
         box.setDefaultButton(request.cancelIsDefault ? QMessageBox::Cancel : QMessageBox::Ok);

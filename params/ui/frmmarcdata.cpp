@@ -3,16 +3,13 @@
 #include "common/errorreport.h"
 #include "common/messages.h"
 
-#include <QApplication>
 #include <QCloseEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPointer>
 #include <QPushButton>
-#include <QScopeGuard>
 #include <QVBoxLayout>
 
 using namespace Qt::Literals::StringLiterals;
@@ -26,7 +23,7 @@ const QString CheckCentreCaption = u"检测中心"_s;
 } // namespace
 
 frmMarcData::frmMarcData(LibContext &lib, QWidget *parent)
-    : QWidget(parent), m_lib(lib), m_tool(lib)
+    : QWidget(parent), m_lib(lib), m_tool(lib), m_asker(new CentreAsker(this))
 {
     setObjectName(u"frmMarcData"_s);
     setWindowTitle(u"MARC数据转入"_s);
@@ -35,6 +32,7 @@ frmMarcData::frmMarcData(LibContext &lib, QWidget *parent)
     connect(m_cmdUpdate, &QPushButton::clicked, this, &frmMarcData::cmdUpdate_Click);
     connect(m_cmdCreat, &QPushButton::clicked, this, &frmMarcData::cmdCreat_Click);
     connect(m_cmdCheckCentre, &QPushButton::clicked, this, &frmMarcData::cmdCheckCentre_Click);
+    connect(m_asker, &CentreAsker::answered, this, &frmMarcData::centreAnswered);
     Form_Load();
 }
 
@@ -113,7 +111,12 @@ void frmMarcData::showParameters()
         LIB_MsgBox(m_lib, ParameterMessages::ErrorTableMissing);
         m_cmdCreat->setEnabled(true);
     }
-    // The parameters may name another centre now: its answer is not known yet.
+    // The parameters may name another centre now: its answer is not known yet, and a look-up
+    // under way asks about the old ones.
+    if (m_checking) {
+        m_checking = false;
+        m_asker->cancel();
+    }
     m_check = checkCentreParameters(m_lib);
     showCheck();
 }
@@ -146,32 +149,25 @@ void frmMarcData::cmdCreat_Click()
 
 void frmMarcData::cmdCheckCentre_Click()
 {
+    if (!m_asker->start(m_lib, m_centreDeadline))
+        return; // an abandoned look-up is still ending
     m_checking = true;
-    m_closedWhileChecking = false;
     m_cmdCheckCentre->setEnabled(false);
     m_cmdCheckCentre->setText(u"检测中…"_s);
+    setCursor(Qt::BusyCursor);
     showCheck();
-    QApplication::setOverrideCursor(Qt::BusyCursor);
-    const auto restoreCursor = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
+}
 
-    // The window may be gone when the look-up returns.
-    const QPointer<frmMarcData> alive(this);
-    const CentreAnswer answer = askCentre(m_lib, m_centreDeadline, [this, alive] {
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-        return alive && !m_closedWhileChecking;
-    });
-    if (!alive)
+void frmMarcData::centreAnswered(const CentreAnswer &answer)
+{
+    unsetCursor();
+    m_cmdCheckCentre->setText(CheckCentreCaption);
+    m_cmdCheckCentre->setEnabled(true);
+    if (!m_checking)
         return;
     m_checking = false;
     m_check.answer = answer;
     showCheck();
-    // Clicks made while the centre was being asked reach the window now, while this button is
-    // still disabled: a click on it meant nothing and must not start another look-up.
-    QCoreApplication::processEvents();
-    if (!alive)
-        return;
-    m_cmdCheckCentre->setText(CheckCentreCaption);
-    m_cmdCheckCentre->setEnabled(true);
 }
 
 void frmMarcData::showCheck()
@@ -185,10 +181,10 @@ void frmMarcData::showCheck()
         resize(width(), height() + missing);
 }
 
+// Closing abandons a look-up under way: the window does not wait for the centre.
 void frmMarcData::closeEvent(QCloseEvent *event)
 {
-    if (m_checking)
-        m_closedWhileChecking = true;
+    m_asker->cancel();
     QWidget::closeEvent(event);
 }
 

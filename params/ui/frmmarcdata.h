@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/libcontext.h"
+#include "params/centreasker.h"
 #include "params/centrecheck.h"
 #include "params/parametertool.h"
 
@@ -42,9 +43,9 @@ private:
     void cmdReRead_Click();
     void cmdUpdate_Click();
     void cmdCreat_Click();
-    // Asks the centre; the window keeps painting (user input waits) until the answer or the
-    // deadline.
+    // Asks the centre on a thread of its own; the window answers meanwhile.
     void cmdCheckCentre_Click();
+    void centreAnswered(const CentreAnswer &answer);
     void showCheck();
 
     LibContext &m_lib;
@@ -58,9 +59,9 @@ private:
     QPushButton *m_cmdCheckCentre = nullptr;
     CentreCheck m_check;
     std::chrono::milliseconds m_centreDeadline = CentreCheckDeadline;
+    CentreAsker *m_asker;
+    // The centre is being asked about the parameters shown (not abandoned by 重读参数).
     bool m_checking = false;
-    // The window was closed while the centre was being asked: the request is abandoned.
-    bool m_closedWhileChecking = false;
 };
 
 } // namespace cardsetup

@@ -147,8 +147,7 @@ void TestProtocol::changeReplies_data()
     QTest::newRow("empty") << u""_s << u"中心应答无法识别："_s;
     QTest::newRow("a minus alone") << u"-\x1f"_s << u"中心应答无法识别：-"_s;
     QTest::newRow("digits and more") << u"1x\x1f"_s << u"中心应答无法识别：1x"_s;
-    QTest::newRow("error page") << u"<html><body>500</body></html>"_s
-                                << u"中心应答无法识别：<html><body>500</body></html>"_s;
+    QTest::newRow("error page") << u"<html><body>500</body></html>"_s << u"中心应答无法识别：500"_s;
     QTest::newRow("control bytes shown as blanks")
         << u"OK\x1b[2J\r\nFORGED"_s << u"中心应答无法识别：OK [2J  FORGED"_s;
 }

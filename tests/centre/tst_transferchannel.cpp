@@ -111,18 +111,21 @@ void TestTransferChannel::failures_data()
     QTest::addColumn<Cause>("cause");
     QTest::addColumn<QString>("reason");
     QTest::newRow("error page") << false << QByteArray(R"({"certsearch": [{"kind": "http500"}]})")
-                                << Cause::Status << u"中心返回 HTTP 500：<html>"_s;
+                                << Cause::Status
+                                << u"中心返回 HTTP 500：服务器内部错误；中心说明："_s
+                                   u"Internal Server Error The script failed to run."_s;
     QTest::newRow("reply trickling past the deadline")
         << false << QByteArray(R"({"certsearch": [{"kind": "trickle", "ms": 1000}]})")
         << Cause::Deadline << u"中心未在 1.5 秒内完成应答"_s;
     QTest::newRow("silence past the deadline")
         << true << QByteArray(R"({"del_ret": [{"kind": "delay", "ms": 4000}]})") << Cause::Deadline
         << u"中心未在 1.5 秒内完成应答"_s;
-    QTest::newRow("change dropped") << true << QByteArray(R"({"del_ret": [{"kind": "drop"}]})")
-                                    << Cause::Lost << u"连接中断，未收到完整应答："_s;
+    QTest::newRow("change dropped")
+        << true << QByteArray(R"({"del_ret": [{"kind": "drop"}]})") << Cause::Lost
+        << u"连接中断，未收到完整应答：中心未返回任何内容"_s;
     QTest::newRow("change applied, then dropped")
         << true << QByteArray(R"({"del_ret": [{"kind": "dropAfterEffect"}]})") << Cause::Lost
-        << u"连接中断，未收到完整应答："_s;
+        << u"连接中断，未收到完整应答：中心未返回任何内容"_s;
     QTest::newRow("reply over the bound")
         << false << QByteArray(R"({"certsearch": [{"kind": "oversize", "bytes": 20000000}]})")
         << Cause::TooLarge << u"中心应答超过 16777216 字节，未再读取"_s;
@@ -266,8 +269,10 @@ void TestTransferChannel::addressesOtherThanHttpAreRefused()
     QVERIFY(probe.listen(QHostAddress::LocalHost));
     const QString closed = u"http://127.0.0.1:"_s + QString::number(probe.serverPort());
     probe.close();
-    QCOMPARE(outcome(channel, lookupUrl(closed), TransferChannel::Request::Lookup),
+    QString why;
+    QCOMPARE(outcome(channel, lookupUrl(closed), TransferChannel::Request::Lookup, &why),
              std::optional(Cause::Unreachable));
+    QCOMPARE(why, u"无法连接中心：连接被拒绝（中心服务未运行或端口有误）"_s);
 }
 
 void TestTransferChannel::httpsIsVerified()

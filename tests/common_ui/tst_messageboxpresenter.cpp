@@ -17,6 +17,7 @@ class TestMessageBoxPresenter : public QObject
 private slots:
     void showsTheRequestedBox_data();
     void showsTheRequestedBox();
+    void titleIsNotCut();
 };
 
 void TestMessageBoxPresenter::showsTheRequestedBox_data()
@@ -72,6 +73,26 @@ void TestMessageBoxPresenter::showsTheRequestedBox()
                                            : icon == MsgIcon::Warning     ? QMessageBox::Warning
                                                                           : QMessageBox::Question;
     QCOMPARE(seenIcon, expectedIcon);
+}
+
+// A short text under a long library name: the box is wider than its title.
+void TestMessageBoxPresenter::titleIsNotCut()
+{
+    const QString title = u"MaroviaVeltana市立图书馆通用证流通数据管理中心"_s;
+    int titleWidth = 0;
+    int boxWidth = 0;
+    QTimer::singleShot(0, this, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        QVERIFY(box);
+        titleWidth = box->fontMetrics().horizontalAdvance(box->windowTitle());
+        boxWidth = box->width();
+        QTest::keyClick(box, Qt::Key_Return);
+    });
+
+    MessageBoxPresenter presenter;
+    QCOMPARE(presenter.show({title, u"成功"_s, MsgIcon::Critical, false, false}), 1);
+    QVERIFY(titleWidth > 0);
+    QVERIFY2(boxWidth > titleWidth, qPrintable(u"%1 <= %2"_s.arg(boxWidth).arg(titleWidth)));
 }
 
 QTEST_MAIN(TestMessageBoxPresenter)

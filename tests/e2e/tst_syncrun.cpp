@@ -252,7 +252,7 @@ void TestSyncRun::logsOfAFixedScenario()
         u"当前处理读者：A0000002  上载借阅：0  清理还书：0  上载历史：0\r\n"_s +
         u"当前处理读者：A0000003  上载借阅：0  清理还书：1  上载历史：0  ==========Deal\r\n"_s +
         u"当前处理读者：O'K1  上载借阅：1  清理还书：0  上载历史：1  ==========Deal\r\n"_s +
-        u"最后同步时间未更新（处理失败读者：2），仍为：\r\n"_s + end;
+        u"最后同步时间未更新（处理失败读者：2），仍为：尚无\r\n"_s + end;
     QCOMPARE(fileText(first.detailLog), detail);
     QCOMPARE(fileText(first.generalLog), general);
     QFile raw(first.detailLog);

@@ -35,7 +35,9 @@ void addRows()
                             QByteArray::number(qint64(Deadline.count()) * 1000 + 3000) + "}";
     QTest::newRow("no fault") << QByteArray("{}") << false << u"中心应答：正常"_s << true;
     QTest::newRow("http500") << certsearchFault(R"({"kind": "http500"})") << false
-                             << u"中心应答：异常（中心返回 HTTP 500：.+）"_s << false;
+                             << u"中心应答：异常（中心返回 HTTP 500：服务器内部错误；中心说明："_s
+                                u"Internal Server Error The script failed to run\\.）"_s
+                             << false;
     QTest::newRow("-1") << certsearchFault(R"({"kind": "fail"})") << false
                         << u"中心应答：异常（中心拒绝查询：中心服务暂时不可用）"_s << false;
     QTest::newRow("-1 with a reason")
@@ -47,16 +49,18 @@ void addRows()
     QTest::newRow("first field not a number")
         << certsearchFault(R"({"kind": "nonNumeric"})") << false
         << u"中心应答：异常（中心应答无法识别：ERROR 服务异常）"_s << false;
-    QTest::newRow("garbage") << certsearchFault(R"({"kind": "garbage"})") << false
-                             << u"中心应答：异常（中心应答无法识别：.*）"_s << false;
+    QTest::newRow("garbage")
+        << certsearchFault(R"({"kind": "garbage"})") << false
+        << u"中心应答：异常（中心应答无法识别：Warning: mysql_connect\\(\\)）"_s << false;
     QTest::newRow("connection dropped")
         << certsearchFault(R"({"kind": "drop"})") << false
-        << u"中心应答：异常（连接中断，未收到完整应答：.+）"_s << false;
+        << u"中心应答：异常（连接中断，未收到完整应答：中心未返回任何内容）"_s << false;
     QTest::newRow("later than the deadline")
         << certsearchFault(slow) << false
         << u"中心应答：异常（中心未在 %1 秒内完成应答）"_s.arg(Deadline.count()) << false;
-    QTest::newRow("closed port") << QByteArray("{}") << true
-                                 << u"中心应答：异常（无法连接中心：.+）"_s << false;
+    QTest::newRow("closed port")
+        << QByteArray("{}") << true
+        << u"中心应答：异常（无法连接中心：连接被拒绝（中心服务未运行或端口有误））"_s << false;
 }
 
 Case fetch()

@@ -98,11 +98,14 @@ private slots:
     void checkCentre_data() { CentreVerdicts::addRows(); }
     void checkCentre();
     void closingAbandonsTheCheck();
+    void windowAnswersDuringTheCheck();
 
 private:
     std::unique_ptr<SetupLibrary> library(TestDatabase::Backend backend, const QString &changes,
                                           const QString &address = {});
     QStringList aligned() const;
+    // Starts 检测中心 against a centre that answers after minutes; true once it is pending.
+    bool startSlowCheck(Window &window);
 
     CentreProcess m_centre;
 };
@@ -370,6 +373,7 @@ void TestFrmMarcData::loadingAndReReadingAskTheCentreNothing()
     QCOMPARE(CentreVerdicts::requestsReceived(m_centre), QJsonArray());
 
     window.click(u"cmdCheckCentre"_s);
+    QTRY_VERIFY(window.enabled(u"cmdCheckCentre"_s));
     QCOMPARE(window.check(), u"中心地址：格式正确\n中心应答：正常\n"_s + readers);
     QVERIFY(CentreVerdicts::receivedAsExpected(m_centre, {}));
 
@@ -395,15 +399,14 @@ void TestFrmMarcData::checkCentre()
     window.form.setCentreCheckDeadline(CentreVerdicts::Deadline);
     window.form.show();
 
-    // The timer fires while the window waits for the centre: events still flow.
-    std::optional<CheckState> during;
-    QTimer::singleShot(0, &window.form, [&] { during = checkState(window); });
+    // The centre is asked off the window's thread: the click returns at once.
     window.click(u"cmdCheckCentre"_s);
-    QVERIFY(during);
-    QCOMPARE(during->enabled, false);
-    QCOMPARE(during->caption, u"检测中…"_s);
-    QCOMPARE(during->answerLine, u"中心应答：检测中…"_s);
+    const CheckState during = checkState(window);
+    QCOMPARE(during.enabled, false);
+    QCOMPARE(during.caption, u"检测中…"_s);
+    QCOMPARE(during.answerLine, u"中心应答：检测中…"_s);
 
+    QTRY_VERIFY_WITH_TIMEOUT(window.enabled(u"cmdCheckCentre"_s), 30'000);
     const CheckState after = checkState(window);
     QVERIFY2(row.answer.match(after.answerLine).hasMatch(), qPrintable(after.answerLine));
     QCOMPARE(after.enabled, true);
@@ -415,20 +418,45 @@ void TestFrmMarcData::checkCentre()
     QVERIFY(setup->presenter.shown.isEmpty());
 }
 
+bool TestFrmMarcData::startSlowCheck(Window &window)
+{
+    // The centre would answer normally, but long after the test is done with the window.
+    if (!m_centre.setFaults(R"({"certsearch": [{"kind": "delay", "ms": 5000}]})"))
+        return false;
+    window.form.setCentreCheckDeadline(std::chrono::minutes(1));
+    window.form.show();
+    m_centre.control("DELETE", "/control/requests");
+    window.click(u"cmdCheckCentre"_s);
+    return QTest::qWaitFor([this] { return m_centre.received(u"certsearch"_s) == 1; });
+}
+
 void TestFrmMarcData::closingAbandonsTheCheck()
 {
     const auto setup = library(TestDatabase::SQLite, LibraryChange::ErrorTable);
     QVERIFY(setup);
-    // The centre would answer normally, but long after the window has been closed.
-    QVERIFY(m_centre.setFaults(R"({"certsearch": [{"kind": "delay", "ms": 5000}]})"));
     Window window(*setup->lib);
-    window.form.setCentreCheckDeadline(std::chrono::minutes(1));
-    window.form.show();
-
-    QTimer::singleShot(100, &window.form, [&window] { window.form.close(); });
-    window.click(u"cmdCheckCentre"_s);
+    QVERIFY(startSlowCheck(window));
+    QVERIFY(window.form.close());
     QVERIFY(!window.form.isVisible());
-    QCOMPARE(window.answerLine(), u"中心应答：异常（运行中止，请求未完成）"_s);
+    QTRY_COMPARE(window.answerLine(), u"中心应答：异常（运行中止，请求未完成）"_s);
+    QVERIFY(m_centre.setFaults("{}"));
+}
+
+// While the centre takes its time the window acts on clicks at once: 重读参数 shows the
+// parameters again and drops the look-up, whose answer would be about the old ones.
+void TestFrmMarcData::windowAnswersDuringTheCheck()
+{
+    const auto setup = library(TestDatabase::SQLite, LibraryChange::ErrorTable);
+    QVERIFY(setup);
+    Window window(*setup->lib);
+    QVERIFY(startSlowCheck(window));
+    QCOMPARE(window.answerLine(), u"中心应答：检测中…"_s);
+    window.click(u"cmdReRead"_s);
+    QCOMPARE(window.answerLine(), u"中心应答：未检测"_s);
+    QCOMPARE(window.rows(), aligned());
+    QTRY_VERIFY(window.enabled(u"cmdCheckCentre"_s));
+    QCOMPARE(window.answerLine(), u"中心应答：未检测"_s);
+    QVERIFY(setup->presenter.shown.isEmpty());
     QVERIFY(m_centre.setFaults("{}"));
 }
 

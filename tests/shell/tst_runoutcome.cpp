@@ -189,6 +189,10 @@ void TestRunOutcome::windowAnswersWhileTheRunWaits()
     f.presenter.answers = {1};
     QTest::mouseClick(control<QPushButton>(*window, u"cmdImport"_s), Qt::LeftButton);
     QTRY_COMPARE(f.centre.received(u"certsearch"_s), 1);
+    // The first reader waits: the progress row counts the selected readers already.
+    QTRY_COMPARE(text(*window, u"lblErrNum"_s), u"0/3"_s);
+    QCOMPARE(control<QProgressBar>(*window, u"prgReaders"_s)->text(), u"0/3"_s);
+    QCOMPARE(control<QProgressBar>(*window, u"prgReaders"_s)->maximum(), 3);
 
     QTest::mouseClick(control<QPushButton>(*window, u"cmdHide"_s), Qt::LeftButton);
     QVERIFY(!window->isVisible());

@@ -35,6 +35,8 @@ private slots:
 
     void hideAndShow_data();
     void hideAndShow();
+    void hiddenWindowComesBackWhenTheTrayGoes_data();
+    void hiddenWindowComesBackWhenTheTrayGoes();
     void rightButtonOpensTheMenu_data();
     void rightButtonOpensTheMenu();
     void exitSavesAndRemovesTheIcon_data();
@@ -252,6 +254,45 @@ void TestSyncWindow::hideAndShow()
     icon->popMenu()->findChild<QAction *>(u"popShow"_s)->trigger();
     QVERIFY(window->isVisible());
     QVERIFY(!window->isMinimized());
+}
+
+void TestSyncWindow::hiddenWindowComesBackWhenTheTrayGoes_data()
+{
+    QTest::addColumn<bool>("startedHidden");
+    QTest::newRow("started in the notification area") << true;
+    QTest::newRow("hidden with cmdHide") << false;
+}
+
+// A panel that dies takes the icon with it: the hidden window shows again, and the icon
+// returns with the next notification area.
+void TestSyncWindow::hiddenWindowComesBackWhenTheTrayGoes()
+{
+    QFETCH(bool, startedHidden);
+    if (startedHidden)
+        m_settings->store({{u"GAuto"_s, u"1"_s}, {u"GAutoTime"_s, u"08:00:00"_s}});
+    bool trayThere = true;
+    BareLibrary b;
+    const auto window = openWindow(b.lib, b.marc, [&trayThere] { return trayThere; });
+    window->showAtStart();
+    if (!startedHidden)
+        QTest::mouseClick(control<QPushButton>(*window, u"cmdHide"_s), Qt::LeftButton);
+    QVERIFY(!window->isVisible());
+    auto *tray = window->findChild<TrayIcon *>();
+    QVERIFY(window->findChild<QTimer *>(u"trayWatch"_s)->isActive());
+
+    trayThere = false;
+    tray->watchTray();
+    QVERIFY(!tray->isAdded());
+    QVERIFY(window->isVisible());
+    QVERIFY(!window->isMinimized());
+
+    trayThere = true;
+    tray->watchTray();
+    QVERIFY(tray->isAdded());
+    QVERIFY(window->isVisible());
+    // With the icon back, hiding takes the window off the screen again.
+    QTest::mouseClick(control<QPushButton>(*window, u"cmdHide"_s), Qt::LeftButton);
+    QVERIFY(!window->isVisible());
 }
 
 void TestSyncWindow::rightButtonOpensTheMenu_data()

@@ -1,4 +1,5 @@
 #include "shellfixture.h"
+#include "sync/savedsettings.h"
 
 #include <QCheckBox>
 #include <QDirIterator>
@@ -61,6 +62,8 @@ private slots:
     void roundTrip();
     void unsavedIncludeCancelledIsLost();
     void storeStaysInTheSandbox();
+    void laterDateSavedElsewhereIsKept_data();
+    void laterDateSavedElsewhereIsKept();
 
 private:
     std::unique_ptr<SettingsSandbox> m_settings;
@@ -236,6 +239,57 @@ void TestWindowSettings::storeStaysInTheSandbox()
     QDirIterator files(m_settings->folder(), QDir::Files, QDirIterator::Subdirectories);
     QVERIFY(files.hasNext());
     QVERIFY(files.next().contains(u"cardsync"_s));
+}
+
+void TestWindowSettings::laterDateSavedElsewhereIsKept_data()
+{
+    QTest::addColumn<bool>("byClosing"); // else 保存参数
+    QTest::addColumn<QString>("loaded");
+    QTest::addColumn<QString>("savedElsewhere"); // after the window loaded; null: nothing
+    QTest::addColumn<QString>("typed");          // null: the box left as loaded
+    QTest::addColumn<QString>("stored");
+
+    for (const bool byClosing : {false, true}) {
+        const char *how = byClosing ? "close" : "save";
+        QTest::addRow("%s: a later date saved elsewhere", how)
+            << byClosing << u""_s << u"2026-03-05"_s << QString() << u"2026-03-05"_s;
+        QTest::addRow("%s: an earlier date saved elsewhere", how)
+            << byClosing << u"2026-03-05"_s << u"2026-03-01"_s << QString() << u"2026-03-05"_s;
+    }
+    QTest::newRow("save: a later date typed")
+        << false << u"2026-03-01"_s << u"2026-03-05"_s << u"2026-03-09"_s << u"2026-03-09"_s;
+    QTest::newRow("save: an earlier date typed, nothing saved elsewhere")
+        << false << u"2026-03-05"_s << QString() << u"2026-02-01"_s << u"2026-02-01"_s;
+    QTest::newRow("save: the date cleared, nothing saved elsewhere")
+        << false << u"2026-03-05"_s << QString() << u""_s << u""_s;
+}
+
+// A headless run or another copy may save the shared date while the window is open: saving
+// the window never puts an older date over it.
+void TestWindowSettings::laterDateSavedElsewhereIsKept()
+{
+    QFETCH(bool, byClosing);
+    QFETCH(QString, loaded);
+    QFETCH(QString, savedElsewhere);
+    QFETCH(QString, typed);
+    QFETCH(QString, stored);
+    m_settings->store({{u"GAutoLast"_s, loaded}});
+    BareLibrary b;
+    const auto window = openWindow(b.lib, b.marc);
+    if (!savedElsewhere.isNull()) {
+        QSettings elsewhere = savedSettingsStore();
+        QString why;
+        QVERIFY(SavedSettings::saveLastSync(elsewhere, savedElsewhere, &why));
+    }
+    if (!typed.isNull())
+        control<QLineEdit>(*window, u"txtLastSyn"_s)->setText(typed);
+    if (byClosing)
+        window->close();
+    else
+        QTest::mouseClick(control<QPushButton>(*window, u"cmdSave"_s), Qt::LeftButton);
+
+    QCOMPARE(m_settings->stored(u"GAutoLast"_s), stored);
+    QCOMPARE(shown(*window).txtLastSyn, stored);
 }
 
 QTEST_MAIN(TestWindowSettings)

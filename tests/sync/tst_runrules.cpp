@@ -64,7 +64,7 @@ void TestRunRules::lastSyncDecision_data()
         << ownWindow << clean << false << u"限定范围的运行不更新最后同步时间，仍为：2026-11-03"_s;
     RunSettings firstRun;
     QTest::newRow("first run, failures without the list")
-        << firstRun << failedLost << false << u"最后同步时间未更新（处理失败读者：3），仍为："_s;
+        << firstRun << failedLost << false << u"最后同步时间未更新（处理失败读者：3），仍为：尚无"_s;
 }
 
 void TestRunRules::lastSyncDecision()

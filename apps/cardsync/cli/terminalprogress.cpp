@@ -38,7 +38,8 @@ void TerminalProgress::readerDone(const QString &nowTime, const RunCounters &cou
 {
     if (m_output == Output::Bar)
         drawBar(done, total, counters);
-    if (m_output != Output::Lines)
+    // A line tells of a reader done; the empty bar at the start has none.
+    if (m_output != Output::Lines || done == 0)
         return;
     m_out << nowTime << u"  "_s << done << u'/' << total << u"  上载借阅："_s
           << counters.loansUploaded << u"  清理还书："_s << counters.returnsCleared
