@@ -1,9 +1,6 @@
 #include "libcontext.h"
 
 #include "database.h"
-#include "preparedqueries.h"
-
-#include <QSqlDatabase>
 
 void ErrRecord::clear()
 {
@@ -32,7 +29,6 @@ std::unique_ptr<LibContext> LIB_ContextForThread(const LibContext &lib, MessageP
     copy->gPauseMs = lib.gPauseMs;
     copy->gMaxCentreFailures = lib.gMaxCentreFailures;
     copy->gDirs = lib.gDirs;
-    copy->gUnicodeMarc = lib.gUnicodeMarc;
     copy->gProgram = lib.gProgram;
     copy->gMsgTable = lib.gMsgTable;
     copy->gSysParaTable = lib.gSysParaTable;

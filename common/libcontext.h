@@ -1,6 +1,7 @@
 #pragma once
 
 #include "clock.h"
+#include "dbsession.h"
 #include "messagepresenter.h"
 #include "selectresult.h"
 
@@ -9,8 +10,6 @@
 #include <array>
 #include <functional>
 #include <memory>
-
-class PreparedQueries;
 
 // The last library error. ErrCode names the failing operation (1001 connect, 1002 close,
 // 1003 select, 1005 execute, 1007 log file; 0: none recorded).
@@ -70,18 +69,13 @@ public:
     QString gMaxCentreFailures;
     std::array<QString, 11> gDirs;
 
-    // Database session state. gSession names the open Qt SQL connection ("" before the first
-    // LIB_DB_Connect); gLastServerError is the database's text of the last failed statement.
-    QString gSession;
+    // The database session, and the library's record of its last statement and failure (gSQL
+    // is set by the caller before a statement, gErr by the routine that failed).
+    DbSession session;
     QString gSQL;
     qint16 gRet = 0;
     ErrRecord gErr;
-    bool gInTrans = false;
-    bool gUnicodeMarc = false; // marc_data holds wide columns (declared size above 2000)
-    QString gLastServerError;
     RuntimeError gPendingError;
-    // The statements prepared on the session (see LIB_DB_Select of a Statement).
-    std::unique_ptr<PreparedQueries> gPrepared;
 
     LibProgram gProgram = LibProgram::CardSync;
 

@@ -59,10 +59,11 @@ MarcRecord ReadMarcRecord(LibContext &lib, const QString &no)
         return {};
 
     const std::optional<QString> text =
-        lib.gUnicodeMarc ? wideRecordText(lib, no) : narrowRecordText(lib, no);
+        lib.session.unicodeMarc() ? wideRecordText(lib, no) : narrowRecordText(lib, no);
     MarcRecord record;
     if (text)
-        record = lib.gUnicodeMarc ? parseWideMarcRecord(*text) : parseMarcRecord(toGbk(*text));
+        record =
+            lib.session.unicodeMarc() ? parseWideMarcRecord(*text) : parseMarcRecord(toGbk(*text));
     fillMarcHeader(record, no, header);
     if (!text)
         record.directory.clear();

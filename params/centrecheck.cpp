@@ -57,19 +57,15 @@ void countCardReaders(LibContext &lib, CentreCheck &check)
         return;
     check.readerTypeCode = readerTypeCode(*type);
 
-    const QString sql = lib.gSQL;
-    const ErrRecord err = lib.gErr;
-    const QString serverError = lib.gLastServerError;
+    // On the session itself: a check leaves the library's record of statements and errors as
+    // it was.
     SelectResult r;
     const QString count = u" select count(*) from reader where redr_type_code = "_s +
                           LIB_SQLQuote(check.readerTypeCode) + u' ';
-    if (LIB_DB_Select(lib, count, r) < 0)
-        check.readerCountError = lib.gErr.ErrDesc;
+    if (!lib.session.select(Statement{count, {}}, r, TextValues::Trimmed))
+        check.readerCountError = lib.session.lastFailure().text;
     else
         check.readerCount = int(r.number(0, 0));
-    lib.gSQL = sql;
-    lib.gErr = err;
-    lib.gLastServerError = serverError;
 }
 
 } // namespace

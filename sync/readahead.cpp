@@ -4,40 +4,32 @@
 
 namespace {
 
-// What the session has on record (the last statement and error), for a read whose failure must
-// leave no trace.
-class SessionRecord
+// The library's record of the last statement and error, for the catalogue read whose failure
+// must leave no trace (it goes through routines that keep that record).
+class LibraryRecord
 {
 public:
-    explicit SessionRecord(const LibContext &lib)
-        : m_sql(lib.gSQL), m_error(lib.gErr), m_serverError(lib.gLastServerError)
-    {}
+    explicit LibraryRecord(const LibContext &lib) : m_sql(lib.gSQL), m_error(lib.gErr) {}
 
     void restore(LibContext &lib) const
     {
         lib.gSQL = m_sql;
         lib.gErr = m_error;
-        lib.gLastServerError = m_serverError;
     }
 
 private:
     QString m_sql;
     ErrRecord m_error;
-    QString m_serverError;
 };
 
 } // namespace
 
 std::optional<SelectResult> ReadAhead::select(const Statement &statement)
 {
-    if (!LIB_DB_IsOpen(m_lib))
-        return std::nullopt;
-    const SessionRecord before(m_lib);
-    m_lib.gSQL = statement.text();
+    // On the session itself: the library's record of statements and errors stays as it was.
     SelectResult rows;
-    if (LIB_DB_Select(m_lib, statement, rows) >= 0)
+    if (m_lib.session.select(statement, rows, TextValues::Trimmed))
         return rows;
-    before.restore(m_lib);
     return std::nullopt;
 }
 
@@ -49,7 +41,7 @@ std::function<void()> ReadAhead::catalogueTexts(const SelectResult &loans, const
     return [this, recNo = loans.text(4, rows[next])] {
         if (!LIB_DB_IsOpen(m_lib))
             return;
-        const SessionRecord before(m_lib);
+        const LibraryRecord before(m_lib);
         m_marc.loanTexts(recNo);
         before.restore(m_lib);
     };

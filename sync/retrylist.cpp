@@ -173,7 +173,7 @@ bool RetryList::add(const QString &card, const QString &reason, const QString &d
         LIB_SQLQuote(storedDate) + u')';
 
     // Inside a transaction of the caller's, the caller's commit or rollback decides.
-    const bool ownTransaction = !lib.gInTrans;
+    const bool ownTransaction = !lib.session.inTransaction();
     if (ownTransaction)
         LIB_DB_BeginTrans(lib);
     const bool done = execute(deleteStatement(*key)) && execute(insert);

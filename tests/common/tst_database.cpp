@@ -251,10 +251,10 @@ void TestDatabaseLayer::transactions()
     QVERIFY(connectTo(db));
 
     QCOMPARE(LIB_DB_BeginTrans(*lib), qint16(0));
-    QVERIFY(lib->gInTrans);
+    QVERIFY(lib->session.inTransaction());
     LIB_DB_Execute(*lib, u"INSERT INTO vals (id) VALUES (20)"_s, 0);
     QCOMPARE(LIB_DB_Rollback(*lib), qint16(0));
-    QVERIFY(!lib->gInTrans);
+    QVERIFY(!lib->session.inTransaction());
     LIB_DB_BeginTrans(*lib);
     LIB_DB_Execute(*lib, u"INSERT INTO vals (id) VALUES (21)"_s, 0);
     QCOMPARE(LIB_DB_CommitTrans(*lib), qint16(0));
@@ -371,7 +371,7 @@ void TestDatabaseLayer::storageFormFromDeclaredSize()
     REQUIRE_BACKEND(backend);
     TestDatabase db(backend);
     QVERIFY(connectTo(db, size));
-    QCOMPARE(lib->gUnicodeMarc, wide);
+    QCOMPARE(lib->session.unicodeMarc(), wide);
 }
 
 void TestDatabaseLayer::serverDate()

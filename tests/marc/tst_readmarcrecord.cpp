@@ -154,7 +154,7 @@ void TestReadMarcRecord::titlesAgreeWithTheFile()
     lib.configFile = fixture.database().writeConfig();
     QCOMPARE(LIB_InitIniFile(lib), qint16(0));
     QCOMPARE(LIB_DB_Connect(lib), qint16(0));
-    QCOMPARE(lib.gUnicodeMarc, storage == MarcStorage::Wide);
+    QCOMPARE(lib.session.unicodeMarc(), storage == MarcStorage::Wide);
 
     const MarcContext noIndex;
     for (const SampleRecord &record : records) {

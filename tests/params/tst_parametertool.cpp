@@ -172,7 +172,7 @@ void TestParameterTool::errorTableIsCreated()
 
     QCOMPARE(tool.createErrorTable(), qint16(0));
     QCOMPARE(setup->lib->gSQL, u" create index error_id_idx on lt_up_error(error_id) "_s);
-    QVERIFY(!setup->lib->gInTrans);
+    QVERIFY(!setup->lib->session.inTransaction());
     QVERIFY(setup->presenter.shown.isEmpty());
     QVERIFY(tool.errorTableExists());
     QVERIFY(setup->errorIndexExists());
@@ -196,7 +196,7 @@ void TestParameterTool::secondCreationReportsTheDatabaseError()
     QCOMPARE(setup->presenter.shown.size(), 1);
     QCOMPARE(setup->presenter.shown.first().text,
              u"数据库操作出错！\r详细信息已记入日志文件，请与系统管理员联系。"_s);
-    QVERIFY(!setup->lib->gInTrans);
+    QVERIFY(!setup->lib->session.inTransaction());
     const QString log = setup->logText();
     QVERIFY2(log.contains(u"already exists"_s), qPrintable(log));
     QVERIFY(log.contains(u"; create table lt_up_error(ERROR_ID    char(2),ERROR_STRING    "_s
@@ -217,7 +217,7 @@ void TestParameterTool::failedIndexIsReported()
 
     QCOMPARE(tool.createErrorTable(), qint16(-1));
     QCOMPARE(setup->presenter.shown.size(), 1);
-    QVERIFY(!setup->lib->gInTrans);
+    QVERIFY(!setup->lib->session.inTransaction());
     QVERIFY(
         setup->logText().contains(u"; create index error_id_idx on lt_up_error(error_id) \r\n"_s));
     QVERIFY(!setup->errorIndexExists());

@@ -219,7 +219,7 @@ void TestRetryList::replacingKeepsOneRowPerCard()
     QCOMPARE(library->rows(&error), kept);
     QVERIFY2(error.isEmpty(), qPrintable(error));
     QCOMPARE(listed(*list), (QStringList{u"A12"_s, u"A1"_s}));
-    QVERIFY(!library->lib.gInTrans);
+    QVERIFY(!library->lib.session.inTransaction());
 
     // An insert that fails takes the delete before it back: the card keeps its earlier row.
     QCOMPARE(library->database.database().execute(refuseBoom), u""_s);
@@ -227,14 +227,14 @@ void TestRetryList::replacingKeepsOneRowPerCard()
     QCOMPARE(library->lib.gErr.ErrCode, 1005);
     QVERIFY2(library->lib.gSQL.startsWith(u"insert into lt_up_error"_s),
              qPrintable(library->lib.gSQL));
-    QVERIFY(!library->lib.gInTrans);
+    QVERIFY(!library->lib.session.inTransaction());
     QCOMPARE(library->rows(&error), kept);
     QVERIFY(library->presenter.shown.isEmpty());
 
     // Inside a transaction of the caller's, the caller's rollback takes the change back.
     LIB_DB_BeginTrans(library->lib);
     QVERIFY(list->add(u"A12"_s, u"third"_s, januaryDate(5)));
-    QVERIFY(library->lib.gInTrans);
+    QVERIFY(library->lib.session.inTransaction());
     QCOMPARE(listed(*list), (QStringList{u"A1"_s, u"A12"_s}));
     LIB_DB_Rollback(library->lib);
     QCOMPARE(library->rows(&error), kept);
@@ -349,7 +349,7 @@ void TestRetryList::refusesCardsItCannotKeep()
     QString error;
     QCOMPARE(library->rows(&error), QList<QStringList>());
     QVERIFY2(error.isEmpty(), qPrintable(error));
-    QVERIFY(!library->lib.gInTrans);
+    QVERIFY(!library->lib.session.inTransaction());
     QVERIFY(library->presenter.shown.isEmpty());
 }
 
@@ -367,7 +367,7 @@ void TestRetryList::withoutTheTable()
     library->lib.gErr.clear();
     QVERIFY(!list->add(u"A1"_s, u"reason"_s, januaryDate(1)));
     QCOMPARE(library->lib.gErr.ErrCode, 1005);
-    QVERIFY(!library->lib.gInTrans);
+    QVERIFY(!library->lib.session.inTransaction());
     library->lib.gErr.clear();
     QVERIFY(!list->remove(u"A1"_s));
     QCOMPARE(library->lib.gErr.ErrCode, 1005);
