@@ -135,36 +135,85 @@ QString LIB_ConfigProblem(const LibContext &lib)
     return {};
 }
 
+std::optional<std::chrono::milliseconds> pauseSetting(const QString &text)
+{
+    bool ok = false;
+    const int ms = text.trimmed().toInt(&ok);
+    if (!ok || ms < 0 || ms > 60000)
+        return std::nullopt;
+    return std::chrono::milliseconds(ms);
+}
+
+std::optional<int> maxCentreFailuresSetting(const QString &text)
+{
+    bool ok = false;
+    const int count = text.trimmed().toInt(&ok);
+    if (!ok || count < 0 || count > 1000)
+        return std::nullopt;
+    return count;
+}
+
+namespace {
+
+std::array<QString, 11> workingDirectories(const QString &base)
+{
+    const QChar sep = QDir::separator();
+    const QString cfg = base + u"CFG"_s + sep;
+    const QString bm = cfg + u"BM"_s + sep;
+    return {base,
+            base + u"BIN"_s + sep,
+            base + u"DOC"_s + sep,
+            cfg,
+            base + u"LOG"_s + sep,
+            base + u"TMP"_s + sep,
+            base + u"DAT"_s + sep,
+            bm + u"BaseParam"_s + sep,
+            bm + u"CardParam"_s + sep,
+            bm + u"Template"_s + sep,
+            bm + u"Z3950"_s + sep};
+}
+
+// The pace values of a run as written ("" keeps the default).
+void readPace(const QString &pauseMs, const QString &maxFailures, LibConfig &config)
+{
+    if (!pauseMs.isEmpty()) {
+        if (const auto pause = pauseSetting(pauseMs))
+            config.pause = *pause;
+        else
+            config.pauseComplaint = u"配置文件中 PAUSE_MS 无效："_s + pauseMs +
+                                    u"（应为 0 到 60000 的整数），按默认值 100 毫秒运行"_s;
+    }
+    if (!maxFailures.isEmpty()) {
+        if (const auto count = maxCentreFailuresSetting(maxFailures))
+            config.maxCentreFailures = *count;
+        else
+            config.maxCentreFailuresComplaint = u"配置文件中 MAX_CENTRE_FAILURES 无效："_s +
+                                                maxFailures +
+                                                u"（应为 0 到 1000 的整数），按默认值 "_s +
+                                                QString::number(config.maxCentreFailures);
+    }
+}
+
+} // namespace
+
 qint16 LIB_InitIniFile(LibContext &lib)
 {
     const ProfileFile profile = ProfileFile::read(LIB_ConfigPath(lib));
     const QString server = profile.value(u"LIB-DATA", u"LIB_SERVER");
-    lib.gDBDriver = profile.value(server, u"DRIVER");
-    lib.gDBName = profile.value(server, u"DSN");
-    lib.gDBServer = profile.value(server, u"SERVER");
-    lib.gDBUser = profile.value(server, u"UID");
-    lib.gPauseMs = profile.value(server, u"PAUSE_MS");
-    lib.gMaxCentreFailures = profile.value(server, u"MAX_CENTRE_FAILURES");
-
+    LibConfig config;
+    config.gDBDriver = profile.value(server, u"DRIVER");
+    config.gDBName = profile.value(server, u"DSN");
+    config.gDBServer = profile.value(server, u"SERVER");
+    config.gDBUser = profile.value(server, u"UID");
+    readPace(profile.value(server, u"PAUSE_MS"), profile.value(server, u"MAX_CENTRE_FAILURES"),
+             config);
     const QString base = LIB_ProgramDir(lib);
     const QString caFile = profile.value(server, u"CAFILE");
-    lib.gCaFile = caFile.isEmpty() ? QString() : QDir(base).absoluteFilePath(caFile);
-    const QChar sep = QDir::separator();
-    lib.gDirs[0] = base;
-    lib.gDirs[1] = base + u"BIN"_s + sep;
-    lib.gDirs[2] = base + u"DOC"_s + sep;
-    lib.gDirs[3] = base + u"CFG"_s + sep;
-    lib.gDirs[4] = base + u"LOG"_s + sep;
-    lib.gDirs[5] = base + u"TMP"_s + sep;
-    lib.gDirs[6] = base + u"DAT"_s + sep;
-    const QString bm = lib.gDirs[3] + u"BM"_s + sep;
-    lib.gDirs[7] = bm + u"BaseParam"_s + sep;
-    lib.gDirs[8] = bm + u"CardParam"_s + sep;
-    lib.gDirs[9] = bm + u"Template"_s + sep;
-    lib.gDirs[10] = bm + u"Z3950"_s + sep;
-
+    config.caFile = caFile.isEmpty() ? QString() : QDir(base).absoluteFilePath(caFile);
+    config.gDirs = workingDirectories(base);
     bool passwordOk = true;
-    lib.gDBPassword = LIB_UnscramblePassword(profile.value(server, u"PWD"), &passwordOk);
+    config.gDBPassword = LIB_UnscramblePassword(profile.value(server, u"PWD"), &passwordOk);
+    lib.config = std::make_shared<const LibConfig>(std::move(config));
     if (!passwordOk) {
         lib.presenter.beep();
         LIB_WriteLogFile(lib, u"系统初始化"_s,

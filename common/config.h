@@ -1,5 +1,6 @@
 #pragma once
 
+#include "libconfig.h"
 #include "libcontext.h"
 
 #include <QString>
@@ -13,10 +14,11 @@ QString LIB_ProgramDir(const LibContext &lib);
 // The configuration file path: lib.configFile, or "corvex.ini" in the program directory.
 QString LIB_ConfigPath(const LibContext &lib);
 
-// Reads the database section named by [LIB-DATA] LIB_SERVER into gDBDriver, gDBName,
-// gDBServer, gDBUser and gDBPassword (unscrambled) and builds gDirs. A missing file, section
-// or key leaves the values empty and is not an error. Returns 0, or -1 (logged) when the
-// stored password holds a character outside the scrambling range.
+// Reads the database section named by [LIB-DATA] LIB_SERVER into lib.config: gDBDriver,
+// gDBName, gDBServer, gDBUser and gDBPassword (unscrambled), the centre's authorities and the
+// run's pace, and builds gDirs. A missing file, section or key leaves the values empty (or at
+// their defaults) and is not an error. Returns 0, or -1 (logged) when the stored password holds
+// a character outside the scrambling range.
 qint16 LIB_InitIniFile(LibContext &lib);
 
 // What keeps the configuration file from naming a database, by file name and reason: missing,

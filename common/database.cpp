@@ -28,8 +28,8 @@ qint16 selected(LibContext &lib, const Statement &statement, SelectResult &r, Te
 
 DbSettings settingsOf(const LibContext &lib)
 {
-    return {lib.gDBDriver, lib.gDBName,     lib.gDBServer,
-            lib.gDBUser,   lib.gDBPassword, LIB_ProgramDir(lib)};
+    return {lib.config->gDBDriver, lib.config->gDBName,     lib.config->gDBServer,
+            lib.config->gDBUser,   lib.config->gDBPassword, LIB_ProgramDir(lib)};
 }
 
 } // namespace

@@ -20,19 +20,9 @@ std::unique_ptr<LibContext> LIB_ContextForThread(const LibContext &lib, MessageP
 {
     auto copy = std::make_unique<LibContext>(presenter, lib.clock);
     copy->configFile = lib.configFile;
-    copy->gDBDriver = lib.gDBDriver;
-    copy->gDBName = lib.gDBName;
-    copy->gDBServer = lib.gDBServer;
-    copy->gDBUser = lib.gDBUser;
-    copy->gDBPassword = lib.gDBPassword;
-    copy->gCaFile = lib.gCaFile;
-    copy->gPauseMs = lib.gPauseMs;
-    copy->gMaxCentreFailures = lib.gMaxCentreFailures;
-    copy->gDirs = lib.gDirs;
+    copy->config = lib.config;
+    copy->reference = lib.reference;
     copy->gProgram = lib.gProgram;
-    copy->gMsgTable = lib.gMsgTable;
-    copy->gSysParaTable = lib.gSysParaTable;
-    copy->gCodeTables = lib.gCodeTables;
     copy->serverDateSource = lib.serverDateSource;
     return copy;
 }

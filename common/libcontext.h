@@ -2,6 +2,7 @@
 
 #include "clock.h"
 #include "dbsession.h"
+#include "libconfig.h"
 #include "messagepresenter.h"
 #include "selectresult.h"
 
@@ -33,6 +34,15 @@ struct RuntimeError
     QString description;
 };
 
+// Reference data loaded at start-up: the message catalogue, the system parameters and the 19
+// code tables (gCodeTables[4] is the location list that LocationName searches).
+struct ReferenceData
+{
+    SelectResult gMsgTable;
+    SelectResult gSysParaTable;
+    std::array<SelectResult, 19> gCodeTables;
+};
+
 // Which program the library serves; a few system parameters read differently in each.
 enum class LibProgram
 {
@@ -54,20 +64,8 @@ public:
     // Where the configuration file is; empty means "corvex.ini" beside the executable.
     QString configFile;
 
-    // From the configuration file.
-    QString gDBDriver;
-    QString gDBName;
-    QString gDBServer;
-    QString gDBUser;
-    QString gDBPassword;
-    // The centre's certificate authorities (CAFILE, made absolute against the program
-    // directory; "" for the system's) and the pause between centre requests (PAUSE_MS, as
-    // written; "" for the default).
-    QString gCaFile;
-    QString gPauseMs;
-    // Consecutive failed centre requests that end a run (MAX_CENTRE_FAILURES, as written).
-    QString gMaxCentreFailures;
-    std::array<QString, 11> gDirs;
+    // The configuration, read once (LIB_InitIniFile) and shared with a worker's context.
+    std::shared_ptr<const LibConfig> config = std::make_shared<const LibConfig>();
 
     // The database session, and the library's record of its last statement and failure (gSQL
     // is set by the caller before a statement, gErr by the routine that failed).
@@ -79,11 +77,8 @@ public:
 
     LibProgram gProgram = LibProgram::CardSync;
 
-    // Reference data loaded at start-up: the message catalogue, the system parameters and
-    // the 19 code tables (gCodeTables[4] is the location list that LocationName searches).
-    SelectResult gMsgTable;
-    SelectResult gSysParaTable;
-    std::array<SelectResult, 19> gCodeTables;
+    // Reference data loaded at start-up, shared with a worker's context, which only reads it.
+    std::shared_ptr<ReferenceData> reference = std::make_shared<ReferenceData>();
 
     // The latest server date and time text fetched through serverDateSource.
     QString gServerDateTime;
@@ -95,8 +90,8 @@ public:
     const Clock &clock;
 };
 
-// A context for work on another thread: the same configuration, reference data, clock and
-// server-date source, another presenter, and no database session (the other thread opens its
-// own: a session is used only on the thread that opened it).
+// A context for work on another thread: the same configuration and reference data (shared),
+// clock and server-date source, another presenter, and a session of its own, not yet open (a
+// session is used only on the thread that opened it).
 std::unique_ptr<LibContext> LIB_ContextForThread(const LibContext &lib,
                                                  MessagePresenter &presenter);

@@ -53,7 +53,7 @@ QString replacedFirst(QString text, QStringView find, QStringView replacement)
 QString LIB_GetMsg(const LibContext &lib, const QString &text)
 {
     const QString code = text.left(6);
-    const SelectResult &catalogue = lib.gMsgTable;
+    const SelectResult &catalogue = lib.reference->gMsgTable;
     for (int row = 0; row < catalogue.recordCount(); ++row) {
         if (catalogue.text(0, row) != code)
             continue;

@@ -75,13 +75,13 @@ QVariant converted(const LibContext &lib, int k, const QString &value)
 qint16 LIB_LoadBaseData(LibContext &lib)
 {
     lib.gSQL = u"SELECT msg_id, msg_content FROM msg_mst ORDER BY msg_id DESC"_s;
-    lib.gRet = LIB_DB_Select(lib, lib.gSQL, lib.gMsgTable);
+    lib.gRet = LIB_DB_Select(lib, lib.gSQL, lib.reference->gMsgTable);
     if (lib.gRet < 0) {
         LIB_DB_ShowError(lib);
         return -1;
     }
     lib.gSQL = u"SELECT sys_para_code,sys_para_value FROM sys_comm_para ORDER BY sys_para_code"_s;
-    lib.gRet = LIB_DB_Select(lib, lib.gSQL, lib.gSysParaTable);
+    lib.gRet = LIB_DB_Select(lib, lib.gSQL, lib.reference->gSysParaTable);
     if (lib.gRet < 0) {
         LIB_DB_ShowError(lib);
         return -1;
@@ -137,7 +137,7 @@ qint16 LIB_LoadCodeTables(LibContext &lib)
         codeTableStatements(LIB_GetSysInfo(lib, SysInfo::OwnLocation).toString());
     for (qsizetype i = 0; i < statements.size(); ++i) {
         lib.gSQL = statements[i];
-        if (LIB_DB_Select(lib, lib.gSQL, lib.gCodeTables[i]) < 0)
+        if (LIB_DB_Select(lib, lib.gSQL, lib.reference->gCodeTables[i]) < 0)
             return -1;
     }
     return 0;
@@ -148,14 +148,14 @@ QVariant GetSysPara(const LibContext &lib, qint16 k)
     if (k < SysPara::LibraryName || k > SysPara::Last)
         return {};
     const int row = positionOf(k) - 1;
-    if (row >= lib.gSysParaTable.recordCount())
+    if (row >= lib.reference->gSysParaTable.recordCount())
         return u""_s;
-    return converted(lib, k, lib.gSysParaTable.text(1, row));
+    return converted(lib, k, lib.reference->gSysParaTable.text(1, row));
 }
 
 QString LocationName(const LibContext &lib, const QString &code)
 {
-    const SelectResult &locations = lib.gCodeTables[LocationTable];
+    const SelectResult &locations = lib.reference->gCodeTables[LocationTable];
     for (int row = 0; row < locations.recordCount(); ++row) {
         if (locations.text(0, row) == code)
             return locations.text(1, row);

@@ -33,6 +33,6 @@ QVariant LIB_GetSysInfo(LibContext &lib, qint16 kind)
         break;
     }
     if (kind >= SysInfo::FirstDirectory && kind <= SysInfo::LastDirectory)
-        return lib.gDirs[DirectoryOfKind[kind - SysInfo::FirstDirectory]];
+        return lib.config->gDirs[DirectoryOfKind[kind - SysInfo::FirstDirectory]];
     return u""_s;
 }

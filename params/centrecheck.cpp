@@ -144,7 +144,7 @@ CentreAnswer askCentre(LibContext &lib, std::chrono::milliseconds deadline,
 
     TransferChannel channel;
     channel.setDeadline(deadline);
-    channel.setCaFile(lib.gCaFile);
+    channel.setCaFile(lib.config->caFile);
     channel.setKeepWaiting(std::move(keepWaiting));
     NoMarcTexts marc;
     NoDetailLog detailLog;

@@ -33,15 +33,13 @@ QIcon programIcon()
 frmMarcData::frmMarcData(LibContext &lib, MarcContext &marc, const Overrides &overrides)
     : m_lib(lib), m_marc(marc), m_ui(buildMarcDataControls(this)),
       m_inetGeneral(new TransferChannel(this)), m_tmrAuto(new QTimer(this)),
-      m_pace(configuredPace(lib.gPauseMs, lib.gMaxCentreFailures))
+      m_runPause(overrides.runPause.value_or(lib.config->pause))
 {
-    if (overrides.runPause)
-        m_pace.pause = *overrides.runPause;
     setObjectName(u"frmMarcData"_s);
     setWindowTitle(u"MaroviaVeltana通用证流通数据上载工具"_s);
     setWindowIcon(programIcon());
     m_inetGeneral->setObjectName(u"inetGeneral"_s);
-    m_inetGeneral->setCaFile(m_lib.gCaFile);
+    m_inetGeneral->setCaFile(m_lib.config->caFile);
     m_tmrAuto->setObjectName(u"tmrAuto"_s);
     m_tmrAuto->setInterval(TimerInterval);
     m_tray = new TrayIcon(windowIcon(),
@@ -131,8 +129,8 @@ void frmMarcData::startRun(bool timed)
     settings.includeCancelled = m_ui.chkOut->isChecked();
     settings.library = m_ui.txtLib->text();
     settings.lastSync = m_ui.txtLastSyn->text();
-    settings.pause = m_pace.pause;
-    settings.maxCentreFailures = m_pace.maxCentreFailures;
+    settings.pause = m_runPause;
+    settings.maxCentreFailures = m_lib.config->maxCentreFailures;
     m_runSettings = settings;
     m_timedRun = timed;
     // No second start while the run asks its question or selects its readers.

@@ -103,7 +103,7 @@ private:
     SavedSettings m_settings;
     QString m_knownLastSync; // GAutoLast as this window last read or wrote it
     DailyTrigger m_trigger;
-    ConfiguredPace m_pace;     // the configuration's; the window has no place to complain of it
+    std::chrono::milliseconds m_runPause;
     RunSettings m_runSettings; // of the run on, or the last one
     bool m_timedRun = false;   // the run on was started by the timer
     bool m_closeWhenRunEnds = false;

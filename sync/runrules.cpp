@@ -6,24 +6,6 @@
 
 using namespace Qt::Literals::StringLiterals;
 
-std::optional<std::chrono::milliseconds> pauseSetting(const QString &text)
-{
-    bool ok = false;
-    const int ms = text.trimmed().toInt(&ok);
-    if (!ok || ms < 0 || ms > 60000)
-        return std::nullopt;
-    return std::chrono::milliseconds(ms);
-}
-
-std::optional<int> maxCentreFailuresSetting(const QString &text)
-{
-    bool ok = false;
-    const int count = text.trimmed().toInt(&ok);
-    if (!ok || count < 0 || count > 1000)
-        return std::nullopt;
-    return count;
-}
-
 QString normalisedLastSync(const QString &text)
 {
     const QString trimmed = text.trimmed();
@@ -31,27 +13,6 @@ QString normalisedLastSync(const QString &text)
         return {};
     const QString formatted = LIB_FormatDate(trimmed, u"yyyy-mm-dd"_s);
     return QDate::fromString(formatted, u"yyyy-MM-dd"_s).isValid() ? formatted : QString();
-}
-
-ConfiguredPace configuredPace(const QString &pauseMs, const QString &maxCentreFailures)
-{
-    ConfiguredPace pace;
-    if (!pauseMs.isEmpty()) {
-        if (const auto pause = pauseSetting(pauseMs))
-            pace.pause = *pause;
-        else
-            pace.complaints.append(u"配置文件中 PAUSE_MS 无效："_s + pauseMs +
-                                   u"（应为 0 到 60000 的整数），按默认值 100 毫秒运行"_s);
-    }
-    if (!maxCentreFailures.isEmpty()) {
-        if (const auto count = maxCentreFailuresSetting(maxCentreFailures))
-            pace.maxCentreFailures = *count;
-        else
-            pace.complaints.append(u"配置文件中 MAX_CENTRE_FAILURES 无效："_s + maxCentreFailures +
-                                   u"（应为 0 到 1000 的整数），按默认值 "_s +
-                                   QString::number(pace.maxCentreFailures));
-    }
-    return pace;
 }
 
 LastSyncDecision decideLastSync(const RunSettings &settings, const RunEnd &end)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "centre/transfererror.h"
+#include "common/libconfig.h"
 
 #include <QString>
 #include <QStringList>
@@ -8,17 +9,9 @@
 #include <chrono>
 #include <optional>
 
-// What a run is asked to do, and the rules that decide its course apart from its steps: the
-// settings as written in the configuration, whether the shared last-synchronisation date moves,
-// and when a centre that stopped answering ends the run.
-
-// The number of consecutive failed centre requests after which a run ends, as written in the
-// configuration: a whole number from 0 (never) to 1000; nothing for any other text.
-std::optional<int> maxCentreFailuresSetting(const QString &text);
-
-// The pause between centre requests as written in the configuration or on the command line:
-// whole milliseconds from 0 to 60000; nothing for any other text.
-std::optional<std::chrono::milliseconds> pauseSetting(const QString &text);
+// What a run is asked to do, and the rules that decide its course apart from its steps: whether
+// the shared last-synchronisation date moves, and when a centre that stopped answering ends the
+// run. (The pace as the configuration writes it is read with the configuration, libconfig.h.)
 
 // The last-synchronisation date as a run reads it: trimmed and written yyyy-mm-dd; "" for an
 // empty text and for one that is no date (no date window).
@@ -44,18 +37,6 @@ struct RunSettings
         return !library.isEmpty() || !singleReader.isEmpty() || lastSyncOverridden;
     }
 };
-
-// The pace the configuration sets for runs (PAUSE_MS, MAX_CENTRE_FAILURES, as written; ""
-// for the default). A value that is no setting is named in complaints and the default holds:
-// a slower pace and an earlier end are the safe side.
-struct ConfiguredPace
-{
-    std::chrono::milliseconds pause = RunSettings().pause;
-    int maxCentreFailures = RunSettings().maxCentreFailures;
-    QStringList complaints;
-};
-
-ConfiguredPace configuredPace(const QString &pauseMs, const QString &maxCentreFailures);
 
 // What the end of a run knows that decides the shared date.
 struct RunEnd

@@ -79,7 +79,7 @@ void TestCentreOps::initTestCase()
     QCOMPARE(f->execute(card.arg(u"O''1"_s, u"C3"_s)), u""_s);
 
     // One current loan and one returned loan as the run selects them.
-    const QString location = f->lib->gCodeTables[4].text(0, 0);
+    const QString location = f->lib->reference->gCodeTables[4].text(0, 0);
     SelectResult::Field text{u"c"_s, FieldText};
     loan = SelectResult(QList<SelectResult::Field>(15, text));
     loan.appendRow({u"P1"_s, u"440100200001"_s, u"10001"_s, location, u"M1"_s, u""_s, u""_s, u""_s,
@@ -123,7 +123,7 @@ QList<QStringList> TestCentreOps::receivedFields(const QString &script) const
 void TestCentreOps::uploadsSendTheirFieldsInOrder()
 {
     CentreContext centre = context();
-    const QString locationName = f->lib->gCodeTables[4].text(1, 0);
+    const QString locationName = f->lib->reference->gCodeTables[4].text(1, 0);
     QCOMPARE(UploadLend(centre, loan, 0), qint16(0));
     QCOMPARE(receivedFields(u"force_lend"_s),
              (QList<QStringList>{{u"P1"_s, u"440100200001"_s, u"10001"_s, locationName, u"M1"_s,

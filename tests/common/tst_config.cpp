@@ -33,6 +33,8 @@ private slots:
     void initReadsTheNamedSection();
     void initWithoutDatabaseSectionStillBuildsDirectories();
     void initFailsOnPasswordOutsideTheRange();
+    void paceIsReadOnce_data();
+    void paceIsReadOnce();
     void configFileChoosesTheProgramDirectory();
     void configProblemsAreNamed_data();
     void configProblemsAreNamed();
@@ -251,11 +253,60 @@ void TestConfig::initReadsTheNamedSection()
     lib.configFile = ini;
     QCOMPARE(LIB_ConfigProblem(lib), QString());
     QCOMPARE(LIB_InitIniFile(lib), qint16(0));
-    QCOMPARE(lib.gDBDriver, u"QPSQL"_s);
-    QCOMPARE(lib.gDBName, u"library"_s);
-    QCOMPARE(lib.gDBServer, u"127.0.0.1:5433"_s);
-    QCOMPARE(lib.gDBUser, u"circ"_s);
-    QCOMPARE(lib.gDBPassword, u"abc"_s);
+    QCOMPARE(lib.config->gDBDriver, u"QPSQL"_s);
+    QCOMPARE(lib.config->gDBName, u"library"_s);
+    QCOMPARE(lib.config->gDBServer, u"127.0.0.1:5433"_s);
+    QCOMPARE(lib.config->gDBUser, u"circ"_s);
+    QCOMPARE(lib.config->gDBPassword, u"abc"_s);
+}
+
+void TestConfig::paceIsReadOnce_data()
+{
+    QTest::addColumn<QString>("pauseMs");
+    QTest::addColumn<QString>("maxFailures");
+    QTest::addColumn<int>("pause");
+    QTest::addColumn<int>("failures");
+    QTest::addColumn<QStringList>("complaints");
+    QTest::newRow("given") << u"250"_s << u"0"_s << 250 << 0 << QStringList();
+    QTest::newRow("unset") << u""_s << u""_s << 100 << 5 << QStringList();
+    QTest::newRow("no settings")
+        << u"fast"_s << u"-3"_s << 100 << 5
+        << QStringList{
+               u"配置文件中 PAUSE_MS 无效：fast（应为 0 到 60000 的整数），按默认值 100 毫秒运行"_s,
+               u"配置文件中 MAX_CENTRE_FAILURES 无效：-3（应为 0 到 1000 的整数），按默认值 5"_s};
+}
+
+// The pace of a run is read with the configuration, once, for both the window and the terminal:
+// a value that is no setting keeps the default and says why.
+void TestConfig::paceIsReadOnce()
+{
+    QFETCH(QString, pauseMs);
+    QFETCH(QString, maxFailures);
+    QFETCH(int, pause);
+    QFETCH(int, failures);
+    QFETCH(QStringList, complaints);
+    QTemporaryDir dir;
+    const QString ini = dir.filePath(u"corvex.ini"_s);
+    QString text = u"[LIB-DATA]\r\nLIB_SERVER=lib\r\n[lib]\r\nDSN=x.db\r\n"_s;
+    if (!pauseMs.isEmpty())
+        text += u"PAUSE_MS="_s + pauseMs + u"\r\n"_s;
+    if (!maxFailures.isEmpty())
+        text += u"MAX_CENTRE_FAILURES="_s + maxFailures + u"\r\n"_s;
+    writeFile(ini, text.toUtf8());
+    RecordingPresenter presenter;
+    FixedClock clock;
+    LibContext lib(presenter, clock);
+    lib.configFile = ini;
+    QCOMPARE(LIB_InitIniFile(lib), qint16(0));
+    QCOMPARE(int(lib.config->pause.count()), pause);
+    QCOMPARE(lib.config->maxCentreFailures, failures);
+    QStringList said;
+    for (const QString &complaint :
+         {lib.config->pauseComplaint, lib.config->maxCentreFailuresComplaint}) {
+        if (!complaint.isEmpty())
+            said.append(complaint);
+    }
+    QCOMPARE(said, complaints);
 }
 
 void TestConfig::initWithoutDatabaseSectionStillBuildsDirectories()
@@ -268,8 +319,8 @@ void TestConfig::initWithoutDatabaseSectionStillBuildsDirectories()
     LibContext lib(presenter, clock);
     lib.configFile = ini;
     QCOMPARE(LIB_InitIniFile(lib), qint16(0));
-    QCOMPARE(lib.gDBName, u""_s);
-    QCOMPARE(lib.gDBPassword, u""_s);
+    QCOMPARE(lib.config->gDBName, u""_s);
+    QCOMPARE(lib.config->gDBPassword, u""_s);
 
     const QString base = QDir::toNativeSeparators(dir.path()) + QDir::separator();
     const QString sep = QDir::separator();
@@ -285,7 +336,7 @@ void TestConfig::initWithoutDatabaseSectionStillBuildsDirectories()
                                   cfg + u"BM"_s + sep + u"CardParam"_s + sep,
                                   cfg + u"BM"_s + sep + u"Template"_s + sep,
                                   cfg + u"BM"_s + sep + u"Z3950"_s + sep};
-    QCOMPARE(QStringList(lib.gDirs.begin(), lib.gDirs.end()), expected);
+    QCOMPARE(QStringList(lib.config->gDirs.begin(), lib.config->gDirs.end()), expected);
     QVERIFY(presenter.shown.isEmpty());
 }
 

@@ -38,6 +38,15 @@ INSERT INTO vals VALUES (3, NULL, -3, 0.25);
 INSERT INTO child VALUES (10, 1);
 )"_s;
 
+// The context's configuration with a change, as if the file had said so.
+template <typename Change>
+void reconfigure(LibContext &lib, Change change)
+{
+    LibConfig config = *lib.config;
+    change(config);
+    lib.config = std::make_shared<const LibConfig>(std::move(config));
+}
+
 constexpr TestDatabase::Backend AllBackends[] = {TestDatabase::SQLite, TestDatabase::PostgreSQL,
                                                  TestDatabase::ODBC};
 
@@ -294,8 +303,9 @@ void TestDatabaseLayer::constraintErrorsAreReported()
     TestDatabase db(backend);
     QVERIFY(connectTo(db));
     // A catalogue with the codes, so the boxes show their texts.
-    lib->gMsgTable = SelectResult({{u"msg_id"_s, FieldText}, {u"msg_content"_s, FieldText}});
-    lib->gMsgTable.appendRow(QVariantList{message, QString(u"text of "_s + message)});
+    lib->reference->gMsgTable =
+        SelectResult({{u"msg_id"_s, FieldText}, {u"msg_content"_s, FieldText}});
+    lib->reference->gMsgTable.appendRow(QVariantList{message, QString(u"text of "_s + message)});
 
     lib->gSQL = statement;
     lib->gRet = LIB_DB_Execute(*lib, lib->gSQL, 0);
@@ -394,7 +404,7 @@ void TestDatabaseLayer::odbcPasswordStaysOnePassword()
     REQUIRE_BACKEND(TestDatabase::ODBC);
     TestDatabase db(TestDatabase::ODBC);
     QVERIFY(connectTo(db));
-    lib->gDBPassword = u"x;DATABASE=no_such_library"_s;
+    reconfigure(*lib, [](LibConfig &c) { c.gDBPassword = u"x;DATABASE=no_such_library"_s; });
     QVERIFY2(LIB_DB_Connect(*lib) == 0, qPrintable(lib->gErr.ErrDesc));
     SelectResult r;
     QCOMPARE(LIB_DB_Select(*lib, u"SELECT current_database()"_s, r), qint16(0));
@@ -605,15 +615,17 @@ void TestDatabaseLayer::unreachableDatabase()
 {
     QTemporaryDir dir;
     lib = std::make_unique<LibContext>(presenter, clock);
-    lib->gDBDriver = u"QSQLITE"_s;
     lib->configFile = dir.filePath(u"corvex.ini"_s);
-    lib->gDBName = u"missing.db"_s;
+    reconfigure(*lib, [](LibConfig &c) {
+        c.gDBDriver = u"QSQLITE"_s;
+        c.gDBName = u"missing.db"_s;
+    });
     QCOMPARE(LIB_DB_Connect(*lib), qint16(-1));
     QCOMPARE(lib->gErr.ErrCode, 1001);
     QVERIFY(lib->gErr.ErrDesc.contains(u"missing.db"_s));
     QVERIFY(!QFile::exists(dir.filePath(u"missing.db"_s))); // nothing created
 
-    lib->gDBDriver = u"QNOSUCH"_s;
+    reconfigure(*lib, [](LibConfig &c) { c.gDBDriver = u"QNOSUCH"_s; });
     QCOMPARE(LIB_DB_Connect(*lib), qint16(-1));
     QVERIFY(lib->gErr.ErrDesc.contains(u"QNOSUCH"_s));
 

@@ -47,7 +47,7 @@ void TestMessages::init()
     presenter.beeps = 0;
     lib = std::make_unique<LibContext>(presenter, clock);
     // Loaded in the catalogue's order, msg_id descending.
-    lib->gMsgTable = grid({{u"QCM300"_s, u"确定要上载流通数据吗？"_s},
+    lib->reference->gMsgTable = grid({{u"QCM300"_s, u"确定要上载流通数据吗？"_s},
                            {u"ICM300"_s, u"流通数据上载完成！"_s},
                            {u"ECM204"_s, u"读者%s不存在\\n请检查%S"_s},
                            {u"ECM012"_s, u"第一行\\N第二行\\n第三行"_s}});
@@ -125,7 +125,7 @@ void TestMessages::titleIsTheLibraryName()
     LIB_MsgBox(*lib, u"I一"_s);
     QCOMPARE(presenter.shown.last().title, u""_s); // nothing loaded yet
 
-    lib->gSysParaTable = grid({{u"01"_s, u"市图书馆"_s}, {u"02"_s, u"x"_s}});
+    lib->reference->gSysParaTable = grid({{u"01"_s, u"市图书馆"_s}, {u"02"_s, u"x"_s}});
     LIB_MsgBox(*lib, u"I二"_s);
     QCOMPARE(presenter.shown.last().title, u"市图书馆"_s);
 }

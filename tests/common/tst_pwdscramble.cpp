@@ -41,7 +41,7 @@ QString passwordReadBack(const QString &value)
     LibContext lib(presenter, clock);
     lib.configFile = file.fileName();
     LIB_InitIniFile(lib);
-    return lib.gDBPassword;
+    return lib.config->gDBPassword;
 }
 
 } // namespace

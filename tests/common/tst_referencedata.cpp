@@ -84,14 +84,14 @@ void TestReferenceData::parameters()
     QFETCH(int, k);
     QFETCH(QVariant, expected);
     LibContext lib(presenter, clock);
-    lib.gSysParaTable = parameterGrid(table);
+    lib.reference->gSysParaTable = parameterGrid(table);
     QCOMPARE(GetSysPara(lib, qint16(k)), expected);
 }
 
 void TestReferenceData::emptyTableGivesEmptyValues()
 {
     LibContext lib(presenter, clock);
-    lib.gSysParaTable = parameterGrid({});
+    lib.reference->gSysParaTable = parameterGrid({});
     QCOMPARE(GetSysPara(lib, 1), QVariant(u""_s));
     QCOMPARE(GetSysPara(lib, 29), QVariant(u""_s));
     QCOMPARE(GetSysPara(lib, 30), QVariant(u""_s));
@@ -100,7 +100,7 @@ void TestReferenceData::emptyTableGivesEmptyValues()
 void TestReferenceData::positionTwentyFourDependsOnTheProgram()
 {
     LibContext lib(presenter, clock);
-    lib.gSysParaTable = parameterGrid(fullTable({{24, u" HTTP://x "_s}}));
+    lib.reference->gSysParaTable = parameterGrid(fullTable({{24, u" HTTP://x "_s}}));
     QCOMPARE(GetSysPara(lib, 25), QVariant());
     lib.gProgram = LibProgram::CardSetup;
     QCOMPARE(GetSysPara(lib, 25), QVariant(u"HTTP://x"_s));
@@ -116,8 +116,8 @@ void TestReferenceData::locationNames()
     locations.appendRow({u"A01"_s, u"中文图书借阅室"_s, u"1"_s, u"中借"_s});
     locations.appendRow({u"a01"_s, u"lower"_s, u"1"_s, u""_s});
     locations.appendRow({u"A01"_s, u"second match"_s, u"1"_s, u""_s});
-    lib.gCodeTables[4] = locations;
-    lib.gCodeTables[2] = SelectResult(); // the first location grid is not the one searched
+    lib.reference->gCodeTables[4] = locations;
+    lib.reference->gCodeTables[2] = SelectResult(); // the first location grid is not the one searched
 
     QCOMPARE(LocationName(lib, u"A01"_s), u"中文图书借阅室"_s);
     QCOMPARE(LocationName(lib, u"a01"_s), u"lower"_s);

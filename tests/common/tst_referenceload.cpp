@@ -49,22 +49,22 @@ void TestReferenceLoad::loads()
     QCOMPARE(LIB_InitIniFile(lib), qint16(0));
     QCOMPARE(LIB_DB_Connect(lib), qint16(0));
     QCOMPARE(LIB_LoadBaseData(lib), qint16(0));
-    QCOMPARE(lib.gSysParaTable.recordCount(), 29);
+    QCOMPARE(lib.reference->gSysParaTable.recordCount(), 29);
     QVERIFY(!LIB_GetMsg(lib, u"QCM300"_s).startsWith(u"QCM300"_s));
     QCOMPARE(GetSysPara(lib, 28), QVariant(u"10001"_s));
     QCOMPARE(LIB_LoadCodeTables(lib), qint16(0));
-    QVERIFY(lib.gCodeTables[4].recordCount() > 0);
-    const QString location = lib.gCodeTables[4].text(0, 0);
-    QCOMPARE(LocationName(lib, location), lib.gCodeTables[4].text(1, 0));
+    QVERIFY(lib.reference->gCodeTables[4].recordCount() > 0);
+    const QString location = lib.reference->gCodeTables[4].text(0, 0);
+    QCOMPARE(LocationName(lib, location), lib.reference->gCodeTables[4].text(1, 0));
 
     // A missing code table stops the loading there, with its statement and error on record.
     QCOMPARE(fixture.database().execute(u"DROP TABLE language_code"_s), u""_s);
-    lib.gCodeTables = {};
+    lib.reference->gCodeTables = {};
     QCOMPARE(LIB_LoadCodeTables(lib), qint16(-1));
     QCOMPARE(lib.gSQL, codeTableStatements(u""_s)[11]);
     QCOMPARE(lib.gErr.ErrCode, 1003);
-    QVERIFY(lib.gCodeTables[10].fieldCount() > 0);
-    QCOMPARE(lib.gCodeTables[12].fieldCount(), 0);
+    QVERIFY(lib.reference->gCodeTables[10].fieldCount() > 0);
+    QCOMPARE(lib.reference->gCodeTables[12].fieldCount(), 0);
     QVERIFY(presenter.shown.isEmpty()); // the caller reports it
 
     // A missing catalogue is reported at once.

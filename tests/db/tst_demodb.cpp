@@ -49,7 +49,7 @@ IniSettings readIni(const QString &path)
     LibContext lib(presenter, clock);
     lib.configFile = path;
     LIB_InitIniFile(lib);
-    return {lib.gDBDriver, lib.gDBName, lib.gDBServer, lib.gDBUser, lib.gDBPassword};
+    return {lib.config->gDBDriver, lib.config->gDBName, lib.config->gDBServer, lib.config->gDBUser, lib.config->gDBPassword};
 }
 
 int readerCount(const QString &sqliteFile)

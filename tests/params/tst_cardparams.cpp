@@ -98,7 +98,7 @@ void TestCardParams::lendFlag()
     SelectResult grid({{u"code"_s, FieldText}, {u"value"_s, FieldText}});
     for (int position = 1; position <= 29; ++position)
         grid.appendRow({QString::number(position), position == 29 ? stored : QString()});
-    lib.gSysParaTable = grid;
+    lib.reference->gSysParaTable = grid;
     QCOMPARE(lendWhenDownShown(GetSysPara(lib, 30)), shown);
     QCOMPARE(loadCentreParams(lib).gLendWhenDown, shown == u"True"_s);
 }
@@ -133,7 +133,7 @@ void TestCardParams::loadsInOrderFromTheTable()
         grid.appendRow({QString::number(position), u"x"_s});
     for (const QString &value : tail)
         grid.appendRow({u"p"_s, value});
-    lib.gSysParaTable = grid;
+    lib.reference->gSysParaTable = grid;
 
     const CentreParams params = loadCentreParams(lib);
     QCOMPARE(params.gCentreAddr, u"http://c:80"_s);
@@ -149,7 +149,7 @@ void TestCardParams::loadsInOrderFromTheTable()
         grid.appendRow({QString::number(position), u"x"_s});
     for (const QString &value : tail.mid(1))
         grid.appendRow({u"p"_s, value});
-    lib.gSysParaTable = grid;
+    lib.reference->gSysParaTable = grid;
     lib.gProgram = LibProgram::CardSetup;
     QVERIFY(parametersShifted(GetSysPara(lib, 25)));
     QCOMPARE(loadCentreParams(lib).gCentreAddr, u"CARD01"_s);

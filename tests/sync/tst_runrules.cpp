@@ -21,7 +21,6 @@ private slots:
     void numbersAsWritten();
     void lastSyncAsRead_data();
     void lastSyncAsRead();
-    void paceFromTheConfiguration();
 };
 
 void TestRunRules::lastSyncDecision_data()
@@ -64,7 +63,8 @@ void TestRunRules::lastSyncDecision_data()
         << ownWindow << clean << false << u"限定范围的运行不更新最后同步时间，仍为：2026-11-03"_s;
     RunSettings firstRun;
     QTest::newRow("first run, failures without the list")
-        << firstRun << failedLost << false << u"最后同步时间未更新（处理失败读者：3），仍为：尚无"_s;
+        << firstRun << failedLost << false
+        << u"最后同步时间未更新（处理失败读者：3），仍为：尚无"_s;
 }
 
 void TestRunRules::lastSyncDecision()
@@ -154,30 +154,6 @@ void TestRunRules::lastSyncAsRead()
     QFETCH(QString, text);
     QFETCH(QString, lastSync);
     QCOMPARE(normalisedLastSync(text), lastSync);
-}
-
-// Both faces take the pace from the configuration through one reading: a value that is no
-// setting is named and the default holds.
-void TestRunRules::paceFromTheConfiguration()
-{
-    const ConfiguredPace given = configuredPace(u"250"_s, u"0"_s);
-    QCOMPARE(given.pause.count(), 250);
-    QCOMPARE(given.maxCentreFailures, 0);
-    QVERIFY(given.complaints.isEmpty());
-
-    const ConfiguredPace unset = configuredPace({}, {});
-    QCOMPARE(unset.pause, RunSettings().pause);
-    QCOMPARE(unset.maxCentreFailures, RunSettings().maxCentreFailures);
-    QVERIFY(unset.complaints.isEmpty());
-
-    const ConfiguredPace wrong = configuredPace(u"fast"_s, u"-3"_s);
-    QCOMPARE(wrong.pause, RunSettings().pause);
-    QCOMPARE(wrong.maxCentreFailures, RunSettings().maxCentreFailures);
-    QCOMPARE(
-        wrong.complaints,
-        (QStringList{
-            u"配置文件中 PAUSE_MS 无效：fast（应为 0 到 60000 的整数），按默认值 100 毫秒运行"_s,
-            u"配置文件中 MAX_CENTRE_FAILURES 无效：-3（应为 0 到 1000 的整数），按默认值 5"_s}));
 }
 
 QTEST_GUILESS_MAIN(TestRunRules)

@@ -148,16 +148,18 @@ int RunCommand::execute(QTextStream &out, QTextStream &err)
     QSettings &store = m_surroundings.store;
     const SavedSettings saved = SavedSettings::load(store);
     RunSettings settings = settingsFor(m_options, saved);
-    // The pace: --pause-ms, else the configuration's, else the default.
-    const ConfiguredPace pace =
-        configuredPace(m_options.pauseMs ? QString() : lib.gPauseMs, lib.gMaxCentreFailures);
-    for (const QString &complaint : pace.complaints)
-        err << complaint << Qt::endl;
+    // The pace: --pause-ms, else the configuration's (which says why it kept a default).
+    const LibConfig &config = *lib.config;
+    for (const QString &complaint : {m_options.pauseMs ? QString() : config.pauseComplaint,
+                                     config.maxCentreFailuresComplaint}) {
+        if (!complaint.isEmpty())
+            err << complaint << Qt::endl;
+    }
     settings.pause =
-        m_options.pauseMs ? pauseSetting(*m_options.pauseMs).value_or(pace.pause) : pace.pause;
-    settings.maxCentreFailures = pace.maxCentreFailures;
+        m_options.pauseMs ? pauseSetting(*m_options.pauseMs).value_or(config.pause) : config.pause;
+    settings.maxCentreFailures = config.maxCentreFailures;
     TransferChannel channel;
-    channel.setCaFile(lib.gCaFile);
+    channel.setCaFile(lib.config->caFile);
     CatalogueTexts texts(lib, marc);
     TerminalProgress progress(out, progressOutput(m_options, m_surroundings));
     std::optional<ConsolePacing> console;
