@@ -3,7 +3,7 @@
 // The sample folder is the environment's CARDSYS_MARC_SAMPLES, else MARC_SAMPLES_DIR (the marc
 // folder of CARDSYS_TESTDATA); without a sample record it measures nothing and exits 1.
 
-#include "common/gbk.h"
+#include "common/text/gbk.h"
 #include "marc/marcitem.h"
 #include "marc/marcparse.h"
 #include "marcsamples.h"

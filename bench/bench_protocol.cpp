@@ -4,7 +4,7 @@
 #include "centre/centrecontext.h"
 #include "centre/lookups.h"
 #include "centre/urlencode.h"
-#include "common/gbk.h"
+#include "common/text/gbk.h"
 #include "sync/centretable.h"
 
 #include <benchmark/benchmark.h>

@@ -6,10 +6,10 @@
 // The saved settings are not read or written: the run has no date window.
 
 #include "centre/centreparams.h"
-#include "common/clock.h"
-#include "common/database.h"
-#include "common/messagepresenter.h"
-#include "common/startup.h"
+#include "common/report/database.h"
+#include "common/report/messagepresenter.h"
+#include "common/report/startup.h"
+#include "common/text/clock.h"
 #include "marc/marcdatabase.h"
 #include "processstats.h"
 #include "sync/cataloguetexts.h"

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "centreparams.h"
-#include "common/framing.h"
-#include "common/libcontext.h"
+#include "common/report/libcontext.h"
+#include "common/text/framing.h"
 #include "transferchannel.h"
 
 #include <QString>

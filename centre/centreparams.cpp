@@ -1,7 +1,7 @@
 #include "centreparams.h"
 
-#include "common/referencedata.h"
-#include "common/sysparams.h"
+#include "common/report/referencedata.h"
+#include "common/report/sysparams.h"
 
 #include <cmath>
 

@@ -1,7 +1,7 @@
 #include "centrerequest.h"
 
-#include "common/gbk.h"
-#include "common/sqlhelpers.h"
+#include "common/text/gbk.h"
+#include "common/text/sqlhelpers.h"
 #include "transfererror.h"
 #include "urlencode.h"
 

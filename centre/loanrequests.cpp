@@ -1,7 +1,7 @@
 #include "loanrequests.h"
 
 #include "centrerequest.h"
-#include "common/referencedata.h"
+#include "common/report/referencedata.h"
 
 using namespace Qt::Literals::StringLiterals;
 

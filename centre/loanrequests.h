@@ -1,7 +1,7 @@
 #pragma once
 
 #include "centrecontext.h"
-#include "common/selectresult.h"
+#include "common/db/selectresult.h"
 
 #include <QList>
 #include <QStringList>

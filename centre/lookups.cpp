@@ -1,7 +1,7 @@
 #include "lookups.h"
 
 #include "centrerequest.h"
-#include "common/sqlhelpers.h"
+#include "common/text/sqlhelpers.h"
 #include "transfererror.h"
 
 using namespace Qt::Literals::StringLiterals;

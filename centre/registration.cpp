@@ -1,8 +1,8 @@
 #include "registration.h"
 
 #include "centrerequest.h"
-#include "common/database.h"
-#include "common/sqlhelpers.h"
+#include "common/report/database.h"
+#include "common/text/sqlhelpers.h"
 
 using namespace Qt::Literals::StringLiterals;
 

@@ -1,6 +1,6 @@
 #include "transfererror.h"
 
-#include "common/gbk.h"
+#include "common/text/gbk.h"
 
 #include <QRegularExpression>
 

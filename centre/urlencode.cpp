@@ -1,6 +1,6 @@
 #include "urlencode.h"
 
-#include "common/gbk.h"
+#include "common/text/gbk.h"
 
 QString UrlEncode(const QString &urlText)
 {

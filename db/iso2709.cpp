@@ -1,6 +1,6 @@
 #include "iso2709.h"
 
-#include "common/gbk.h"
+#include "common/text/gbk.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "marcpieces.h"
 
-#include "common/gbk.h"
+#include "common/text/gbk.h"
 
 namespace {
 

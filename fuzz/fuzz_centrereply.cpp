@@ -4,7 +4,7 @@
 #include "centre/lookups.h"
 #include "centre/registration.h"
 #include "centre/transfererror.h"
-#include "common/gbk.h"
+#include "common/text/gbk.h"
 #include "fuzzcheck.h"
 #include "sync/centretable.h"
 

@@ -1,7 +1,7 @@
 // The date formatter on arbitrary text and formats. The input up to its first line feed is the
 // value, the rest the format, both UTF-8.
 
-#include "common/logfile.h"
+#include "common/report/logfile.h"
 #include "fuzzcheck.h"
 
 #include <cstdint>

@@ -1,6 +1,6 @@
 // The GBK codec: decoding any bytes, encoding any UTF-16 text, and the round trips between.
 
-#include "common/gbk.h"
+#include "common/text/gbk.h"
 #include "fuzzcheck.h"
 
 #include <cstdint>

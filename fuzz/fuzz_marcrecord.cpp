@@ -1,7 +1,7 @@
 // Catalogue records in both storage forms: parsing, then every kind of text the programs take
 // from a record. The first input byte chooses the record's MARC type; the rest is the record.
 
-#include "common/gbk.h"
+#include "common/text/gbk.h"
 #include "marc/marcfield.h"
 #include "marc/marcitem.h"
 #include "marc/marcparse.h"

@@ -1,6 +1,6 @@
 // The dump text reader on arbitrary text, and the dump of any text read back.
 
-#include "common/oracledump.h"
+#include "common/db/oracledump.h"
 #include "fuzzcheck.h"
 
 #include <cstdint>

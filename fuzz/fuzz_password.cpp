@@ -1,6 +1,6 @@
 // The stored password form: unscrambling any text, and scrambling round trips.
 
-#include "common/config.h"
+#include "common/report/config.h"
 #include "fuzzcheck.h"
 
 #include <cstdint>

@@ -1,6 +1,6 @@
 // The configuration file reader on arbitrary file contents.
 
-#include "common/profilefile.h"
+#include "common/text/profilefile.h"
 
 #include <cstdint>
 #include <cstdlib>

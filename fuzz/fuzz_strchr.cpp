@@ -1,7 +1,7 @@
 // The centre's request reader: the strChr payload of any request target, and the split of any
 // payload into its fields.
 
-#include "common/gbk.h"
+#include "common/text/gbk.h"
 #include "fuzzcheck.h"
 #include "refcentre/centrerecord.h"
 #include "refcentre/strchr.h"

@@ -1,6 +1,6 @@
 #include "gbktext.h"
 
-#include "common/gbk.h"
+#include "common/text/gbk.h"
 
 #include <algorithm>
 

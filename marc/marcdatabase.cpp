@@ -1,8 +1,8 @@
 #include "marcdatabase.h"
 
-#include "common/database.h"
-#include "common/gbk.h"
-#include "common/logfile.h"
+#include "common/report/database.h"
+#include "common/report/logfile.h"
+#include "common/text/gbk.h"
 #include "marcparse.h"
 #include "marcsql.h"
 

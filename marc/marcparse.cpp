@@ -1,6 +1,6 @@
 #include "marcparse.h"
 
-#include "common/gbk.h"
+#include "common/text/gbk.h"
 #include "textfields.h"
 
 #include <cmath>

@@ -1,6 +1,6 @@
 #include "marcrecord.h"
 
-#include "common/gbk.h"
+#include "common/text/gbk.h"
 #include "textfields.h"
 
 #include <algorithm>

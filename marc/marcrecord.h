@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/selectresult.h"
+#include "common/db/selectresult.h"
 #include "gbktext.h"
 
 #include <QByteArray>

@@ -1,6 +1,6 @@
 #include "marcsql.h"
 
-#include "common/sqlhelpers.h"
+#include "common/text/sqlhelpers.h"
 
 using namespace Qt::Literals::StringLiterals;
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "centrecheck.h"
-#include "common/libcontext.h"
-#include "common/messagepresenter.h"
+#include "common/report/libcontext.h"
+#include "common/report/messagepresenter.h"
 
 #include <QObject>
 #include <QThread>

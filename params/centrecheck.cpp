@@ -3,10 +3,10 @@
 #include "centre/centreparams.h"
 #include "centre/centrerequest.h"
 #include "centre/transfererror.h"
-#include "common/database.h"
-#include "common/referencedata.h"
-#include "common/sqlhelpers.h"
-#include "common/sysparams.h"
+#include "common/report/database.h"
+#include "common/report/referencedata.h"
+#include "common/report/sysparams.h"
+#include "common/text/sqlhelpers.h"
 
 #include <QUrl>
 

@@ -2,10 +2,10 @@
 
 #include "cardparams.h"
 #include "centre/centreparams.h"
-#include "common/database.h"
-#include "common/errorreport.h"
-#include "common/referencedata.h"
-#include "common/sysparams.h"
+#include "common/report/database.h"
+#include "common/report/errorreport.h"
+#include "common/report/referencedata.h"
+#include "common/report/sysparams.h"
 
 using namespace Qt::Literals::StringLiterals;
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/libcontext.h"
+#include "common/report/libcontext.h"
 
 #include <QString>
 

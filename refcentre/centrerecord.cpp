@@ -1,6 +1,6 @@
 #include "centrerecord.h"
 
-#include "common/gbk.h"
+#include "common/text/gbk.h"
 
 std::optional<QStringList> splitPayload(const QString &payload)
 {

@@ -1,6 +1,6 @@
 #include "strchr.h"
 
-#include "common/gbk.h"
+#include "common/text/gbk.h"
 
 using namespace Qt::Literals::StringLiterals;
 

@@ -1,8 +1,8 @@
 #include "frmmarcdata.h"
 
 #include "centre/transferchannel.h"
-#include "common/referencedata.h"
-#include "common/sysparams.h"
+#include "common/report/referencedata.h"
+#include "common/report/sysparams.h"
 #include "parametersummary.h"
 #include "runtooltip.h"
 #include "sync/runworker.h"

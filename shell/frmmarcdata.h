@@ -1,7 +1,7 @@
 #pragma once
 
 #include "centre/centreparams.h"
-#include "common/libcontext.h"
+#include "common/report/libcontext.h"
 #include "dailytrigger.h"
 #include "marc/marccontext.h"
 #include "marcdatalayout.h"

@@ -1,6 +1,6 @@
 #include "settingsbinding.h"
 
-#include "common/logfile.h"
+#include "common/report/logfile.h"
 
 #include <QDate>
 

@@ -1,7 +1,7 @@
 #include "shellmain.h"
 
-#include "common/messages.h"
-#include "common/startup.h"
+#include "common/report/messages.h"
+#include "common/report/startup.h"
 #include "common/ui/frmwaitmsg.h"
 #include "marc/marcdatabase.h"
 

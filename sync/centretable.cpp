@@ -1,6 +1,6 @@
 #include "centretable.h"
 
-#include "common/textvalue.h"
+#include "common/text/textvalue.h"
 
 #include <QStringView>
 

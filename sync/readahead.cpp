@@ -1,6 +1,6 @@
 #include "readahead.h"
 
-#include "common/database.h"
+#include "common/report/database.h"
 
 namespace {
 

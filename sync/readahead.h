@@ -1,9 +1,9 @@
 #pragma once
 
 #include "centre/centrecontext.h"
-#include "common/libcontext.h"
-#include "common/selectresult.h"
-#include "common/statement.h"
+#include "common/db/selectresult.h"
+#include "common/db/statement.h"
+#include "common/report/libcontext.h"
 
 #include <QList>
 

@@ -1,7 +1,7 @@
 #include "retrylist.h"
 
-#include "common/database.h"
-#include "common/sqlhelpers.h"
+#include "common/report/database.h"
+#include "common/text/sqlhelpers.h"
 
 #include <QSet>
 

@@ -1,7 +1,7 @@
 #include "runlock.h"
 
-#include "common/config.h"
-#include "common/database.h"
+#include "common/report/config.h"
+#include "common/report/database.h"
 
 using namespace Qt::Literals::StringLiterals;
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "common/libcontext.h"
-#include "common/messagepresenter.h"
 #include "common/platform/sharedfilelock.h"
+#include "common/report/libcontext.h"
+#include "common/report/messagepresenter.h"
 
 #include <QLockFile>
 #include <QString>

@@ -1,7 +1,7 @@
 #include "runlogs.h"
 
-#include "common/gbk.h"
-#include "common/textvalue.h"
+#include "common/text/gbk.h"
+#include "common/text/textvalue.h"
 
 using namespace Qt::Literals::StringLiterals;
 

@@ -1,6 +1,6 @@
 #include "runrules.h"
 
-#include "common/logfile.h"
+#include "common/report/logfile.h"
 
 #include <QDate>
 

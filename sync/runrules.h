@@ -1,7 +1,7 @@
 #pragma once
 
 #include "centre/transfererror.h"
-#include "common/libconfig.h"
+#include "common/text/libconfig.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,7 +1,7 @@
 #include "runstatements.h"
 
 #include "centre/centreparams.h"
-#include "common/sqlhelpers.h"
+#include "common/text/sqlhelpers.h"
 
 using namespace Qt::Literals::StringLiterals;
 

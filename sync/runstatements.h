@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/statement.h"
+#include "common/db/statement.h"
 
 #include <QString>
 

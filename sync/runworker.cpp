@@ -1,7 +1,7 @@
 #include "runworker.h"
 
 #include "cataloguetexts.h"
-#include "common/forwardingpresenter.h"
+#include "common/report/forwardingpresenter.h"
 
 #include <QCoreApplication>
 #include <QPointer>

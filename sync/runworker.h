@@ -2,7 +2,7 @@
 
 #include "centre/centreparams.h"
 #include "centre/transferchannel.h"
-#include "common/libcontext.h"
+#include "common/report/libcontext.h"
 #include "marc/marccontext.h"
 #include "syncrun.h"
 

@@ -1,9 +1,9 @@
 #include "windowapp.h"
 
-#include "common/clock.h"
-#include "common/errorreport.h"
-#include "common/messages.h"
-#include "common/startup.h"
+#include "common/report/errorreport.h"
+#include "common/report/messages.h"
+#include "common/report/startup.h"
+#include "common/text/clock.h"
 #include "common/ui/messageboxpresenter.h"
 #include "common/ui/qttranslations.h"
 #include "marc/marcdatabase.h"

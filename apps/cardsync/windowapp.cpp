@@ -1,9 +1,9 @@
 #include "windowapp.h"
 
-#include "common/clock.h"
-#include "common/config.h"
-#include "common/errorreport.h"
-#include "common/messages.h"
+#include "common/report/config.h"
+#include "common/report/errorreport.h"
+#include "common/report/messages.h"
+#include "common/text/clock.h"
 #include "common/ui/messageboxpresenter.h"
 #include "common/ui/qttranslations.h"
 #include "shell/shellmain.h"

@@ -1,7 +1,7 @@
 #include "demoini.h"
 
-#include "common/config.h"
-#include "common/profilefile.h"
+#include "common/report/config.h"
+#include "common/text/profilefile.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -4,7 +4,7 @@
 //          [--seed S] [--wide] [--local-id ID] [--centre URL] [--config-out FILE]
 // The PostgreSQL password, when one is needed, is taken from PGPASSWORD.
 
-#include "common/gbk.h"
+#include "common/text/gbk.h"
 #include "db/demodata.h"
 #include "db/schema.h"
 #include "demoini.h"

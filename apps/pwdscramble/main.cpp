@@ -3,8 +3,8 @@
 //   pwdscramble PASSWORD      scramble the argument
 //   pwdscramble               read the password from the first line of standard input
 
-#include "common/config.h"
-#include "common/profilefile.h"
+#include "common/report/config.h"
+#include "common/text/profilefile.h"
 
 #include <QCoreApplication>
 #include <QTextStream>

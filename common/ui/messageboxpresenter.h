@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/messagepresenter.h"
+#include "common/report/messagepresenter.h"
 
 // Typed messages as system-modal Qt message boxes.
 class MessageBoxPresenter : public MessagePresenter

@@ -1,7 +1,7 @@
 #include "frmmarcdata.h"
 
-#include "common/errorreport.h"
-#include "common/messages.h"
+#include "common/report/errorreport.h"
+#include "common/report/messages.h"
 
 #include <QCloseEvent>
 #include <QGridLayout>

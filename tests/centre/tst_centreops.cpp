@@ -2,7 +2,7 @@
 #include "centre/lookups.h"
 #include "centre/registration.h"
 #include "centre/transfererror.h"
-#include "common/database.h"
+#include "common/report/database.h"
 #include "syncfixture.h"
 
 #include <QElapsedTimer>

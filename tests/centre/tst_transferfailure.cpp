@@ -1,5 +1,5 @@
 #include "centre/transferfailure.h"
-#include "common/gbk.h"
+#include "common/text/gbk.h"
 
 #include <QRegularExpression>
 #include <QTest>

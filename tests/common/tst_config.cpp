@@ -1,6 +1,6 @@
-#include "common/config.h"
-#include "common/gbk.h"
-#include "common/profilefile.h"
+#include "common/report/config.h"
+#include "common/text/gbk.h"
+#include "common/text/profilefile.h"
 #include "fixedclock.h"
 #include "recordingpresenter.h"
 

@@ -1,5 +1,5 @@
-#include "common/dialect.h"
-#include "common/dialect_oracle.h"
+#include "common/db/dialect.h"
+#include "common/db/dialect_oracle.h"
 #include "testdatabase.h"
 
 #include <QSqlError>

@@ -1,4 +1,4 @@
-#include "common/oracledump.h"
+#include "common/db/oracledump.h"
 
 #include <QTest>
 

@@ -1,6 +1,6 @@
-#include "common/config.h"
-#include "common/errorreport.h"
-#include "common/gbk.h"
+#include "common/report/config.h"
+#include "common/report/errorreport.h"
+#include "common/text/gbk.h"
 #include "fixedclock.h"
 #include "recordingpresenter.h"
 

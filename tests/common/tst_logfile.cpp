@@ -1,8 +1,8 @@
-#include "common/config.h"
-#include "common/gbk.h"
-#include "common/logfile.h"
-#include "common/sysinfo.h"
-#include "common/textvalue.h"
+#include "common/report/config.h"
+#include "common/report/logfile.h"
+#include "common/report/sysinfo.h"
+#include "common/text/gbk.h"
+#include "common/text/textvalue.h"
 #include "fixedclock.h"
 #include "recordingpresenter.h"
 

@@ -1,4 +1,4 @@
-#include "common/messages.h"
+#include "common/report/messages.h"
 #include "fixedclock.h"
 #include "recordingpresenter.h"
 
@@ -48,9 +48,9 @@ void TestMessages::init()
     lib = std::make_unique<LibContext>(presenter, clock);
     // Loaded in the catalogue's order, msg_id descending.
     lib->reference->gMsgTable = grid({{u"QCM300"_s, u"确定要上载流通数据吗？"_s},
-                           {u"ICM300"_s, u"流通数据上载完成！"_s},
-                           {u"ECM204"_s, u"读者%s不存在\\n请检查%S"_s},
-                           {u"ECM012"_s, u"第一行\\N第二行\\n第三行"_s}});
+                                      {u"ICM300"_s, u"流通数据上载完成！"_s},
+                                      {u"ECM204"_s, u"读者%s不存在\\n请检查%S"_s},
+                                      {u"ECM012"_s, u"第一行\\N第二行\\n第三行"_s}});
 }
 
 void TestMessages::boxByTypeLetter_data()

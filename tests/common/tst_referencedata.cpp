@@ -1,4 +1,4 @@
-#include "common/referencedata.h"
+#include "common/report/referencedata.h"
 #include "fixedclock.h"
 #include "recordingpresenter.h"
 
@@ -117,7 +117,8 @@ void TestReferenceData::locationNames()
     locations.appendRow({u"a01"_s, u"lower"_s, u"1"_s, u""_s});
     locations.appendRow({u"A01"_s, u"second match"_s, u"1"_s, u""_s});
     lib.reference->gCodeTables[4] = locations;
-    lib.reference->gCodeTables[2] = SelectResult(); // the first location grid is not the one searched
+    lib.reference->gCodeTables[2] =
+        SelectResult(); // the first location grid is not the one searched
 
     QCOMPARE(LocationName(lib, u"A01"_s), u"中文图书借阅室"_s);
     QCOMPARE(LocationName(lib, u"a01"_s), u"lower"_s);

@@ -1,6 +1,6 @@
-#include "common/oracledump.h"
-#include "common/sqlhelpers.h"
-#include "common/statement.h"
+#include "common/db/oracledump.h"
+#include "common/db/statement.h"
+#include "common/text/sqlhelpers.h"
 
 #include <QTest>
 

@@ -1,6 +1,6 @@
 #include "centre/registration.h"
-#include "common/gbk.h"
-#include "common/referencedata.h"
+#include "common/report/referencedata.h"
+#include "common/text/gbk.h"
 #include "db/demodata.h"
 #include "db/marcpieces.h"
 #include "db/schema.h"

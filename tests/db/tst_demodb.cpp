@@ -1,5 +1,5 @@
-#include "common/config.h"
-#include "common/libcontext.h"
+#include "common/report/config.h"
+#include "common/report/libcontext.h"
 #include "fixedclock.h"
 #include "libraryfixture.h"
 #include "programrun.h"
@@ -49,7 +49,8 @@ IniSettings readIni(const QString &path)
     LibContext lib(presenter, clock);
     lib.configFile = path;
     LIB_InitIniFile(lib);
-    return {lib.config->gDBDriver, lib.config->gDBName, lib.config->gDBServer, lib.config->gDBUser, lib.config->gDBPassword};
+    return {lib.config->gDBDriver, lib.config->gDBName, lib.config->gDBServer, lib.config->gDBUser,
+            lib.config->gDBPassword};
 }
 
 int readerCount(const QString &sqliteFile)

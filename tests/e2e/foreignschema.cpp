@@ -1,6 +1,6 @@
 #include "foreignschema.h"
 
-#include "common/requiredschema.h"
+#include "common/report/requiredschema.h"
 
 #include <QHash>
 #include <QSqlError>

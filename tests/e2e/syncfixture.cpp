@@ -1,6 +1,6 @@
 #include "syncfixture.h"
 
-#include "common/startup.h"
+#include "common/report/startup.h"
 #include "marc/marcdatabase.h"
 #include "sync/cataloguetexts.h"
 

@@ -2,7 +2,7 @@
 
 #include "centre/centreparams.h"
 #include "centreprocess.h"
-#include "common/libcontext.h"
+#include "common/report/libcontext.h"
 #include "db/demodata.h"
 #include "fixedclock.h"
 #include "marc/marccontext.h"

@@ -1,4 +1,4 @@
-#include "common/gbk.h"
+#include "common/text/gbk.h"
 #include "programrun.h"
 #include "sync/savedsettings.h"
 #include "syncfixture.h"

@@ -1,5 +1,5 @@
 #include "apps/cardsync/cli/cardsynccommand.h"
-#include "common/gbk.h"
+#include "common/text/gbk.h"
 #include "programrun.h"
 #include "sync/savedsettings.h"
 #include "syncfixture.h"

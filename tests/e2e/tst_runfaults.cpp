@@ -1,4 +1,4 @@
-#include "common/gbk.h"
+#include "common/text/gbk.h"
 #include "sync/retrylist.h"
 #include "syncfixture.h"
 

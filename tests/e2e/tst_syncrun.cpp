@@ -1,6 +1,6 @@
-#include "common/framing.h"
-#include "common/gbk.h"
-#include "common/sysinfo.h"
+#include "common/report/sysinfo.h"
+#include "common/text/framing.h"
+#include "common/text/gbk.h"
 #include "foreignschema.h"
 #include "syncfixture.h"
 

@@ -1,4 +1,4 @@
-#include "common/gbk.h"
+#include "common/text/gbk.h"
 #include "indexrows.h"
 #include "marc/marcitem.h"
 #include "marc/marcparse.h"

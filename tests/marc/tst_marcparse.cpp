@@ -1,4 +1,4 @@
-#include "common/gbk.h"
+#include "common/text/gbk.h"
 #include "marc/marcfield.h"
 #include "marc/marcitem.h"
 #include "marc/marcparse.h"

@@ -1,4 +1,4 @@
-#include "common/gbk.h"
+#include "common/text/gbk.h"
 #include "marcbuilder.h"
 #include "programrun.h"
 

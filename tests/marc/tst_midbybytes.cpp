@@ -1,4 +1,4 @@
-#include "common/gbk.h"
+#include "common/text/gbk.h"
 #include "marc/gbktext.h"
 
 #include <QRandomGenerator>

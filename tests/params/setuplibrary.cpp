@@ -1,7 +1,7 @@
 #include "setuplibrary.h"
 
-#include "common/gbk.h"
-#include "common/startup.h"
+#include "common/report/startup.h"
+#include "common/text/gbk.h"
 #include "marc/marcdatabase.h"
 
 #include <QDir>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/libcontext.h"
+#include "common/report/libcontext.h"
 #include "db/demodata.h"
 #include "fixedclock.h"
 #include "marc/marccontext.h"

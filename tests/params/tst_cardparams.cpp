@@ -1,5 +1,5 @@
 #include "centre/centreparams.h"
-#include "common/referencedata.h"
+#include "common/report/referencedata.h"
 #include "fixedclock.h"
 #include "params/cardparams.h"
 #include "recordingpresenter.h"

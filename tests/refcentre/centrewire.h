@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/framing.h"
+#include "common/text/framing.h"
 
 #include <QByteArray>
 #include <QList>

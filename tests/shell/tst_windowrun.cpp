@@ -1,6 +1,6 @@
-#include "common/gbk.h"
-#include "common/referencedata.h"
-#include "common/sysinfo.h"
+#include "common/report/referencedata.h"
+#include "common/report/sysinfo.h"
+#include "common/text/gbk.h"
 #include "shellfixture.h"
 #include "syncfixture.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/clock.h"
+#include "common/text/clock.h"
 
 // A clock that stays where the test puts it.
 class FixedClock : public Clock

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/messagepresenter.h"
+#include "common/report/messagepresenter.h"
 
 #include <QList>
 

@@ -1,6 +1,6 @@
 #include "testdatabase.h"
 
-#include "common/config.h"
+#include "common/report/config.h"
 
 #include <QFile>
 #include <QSqlError>

@@ -1,4 +1,4 @@
-#include "common/framing.h"
+#include "common/text/framing.h"
 #include "sync/centretable.h"
 
 #include <QTest>

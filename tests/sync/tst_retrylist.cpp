@@ -1,5 +1,5 @@
-#include "common/config.h"
-#include "common/database.h"
+#include "common/report/config.h"
+#include "common/report/database.h"
 #include "db/schema.h"
 #include "fixedclock.h"
 #include "libraryfixture.h"

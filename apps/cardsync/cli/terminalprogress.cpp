@@ -1,6 +1,6 @@
 #include "terminalprogress.h"
 
-#include "common/textvalue.h"
+#include "common/text/textvalue.h"
 
 using namespace Qt::Literals::StringLiterals;
 

@@ -1,11 +1,11 @@
 #include "referencedata.h"
 
+#include "common/text/sqlhelpers.h"
+#include "common/text/textvalue.h"
 #include "database.h"
 #include "errorreport.h"
-#include "sqlhelpers.h"
 #include "sysinfo.h"
 #include "sysparams.h"
-#include "textvalue.h"
 
 using namespace Qt::Literals::StringLiterals;
 

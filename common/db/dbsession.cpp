@@ -1,11 +1,11 @@
 #include "dbsession.h"
 
+#include "common/text/sqlhelpers.h"
+#include "common/text/textvalue.h"
 #include "dialect.h"
 #include "odbcdiagnostics.h"
 #include "oracledump.h"
 #include "preparedqueries.h"
-#include "sqlhelpers.h"
-#include "textvalue.h"
 
 #include <QDateTime>
 #include <QSqlField>

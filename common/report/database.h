@@ -1,8 +1,8 @@
 #pragma once
 
+#include "common/db/selectresult.h"
+#include "common/db/statement.h"
 #include "libcontext.h"
-#include "selectresult.h"
-#include "statement.h"
 
 #include <QString>
 

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "clock.h"
-#include "dbsession.h"
-#include "libconfig.h"
+#include "common/db/dbsession.h"
+#include "common/db/selectresult.h"
+#include "common/text/clock.h"
+#include "common/text/libconfig.h"
 #include "messagepresenter.h"
-#include "selectresult.h"
 
 #include <QString>
 

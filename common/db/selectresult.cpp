@@ -1,6 +1,6 @@
 #include "selectresult.h"
 
-#include "textvalue.h"
+#include "common/text/textvalue.h"
 
 SelectResult::SelectResult(QList<Field> fields) : m_fields(std::move(fields)) {}
 

@@ -1,8 +1,8 @@
 #include "logfile.h"
 
-#include "gbk.h"
+#include "common/text/gbk.h"
+#include "common/text/textvalue.h"
 #include "sysinfo.h"
-#include "textvalue.h"
 
 #include <QDate>
 #include <QDir>

@@ -1,6 +1,6 @@
 #include "messagepresenter.h"
 
-#include "textvalue.h"
+#include "common/text/textvalue.h"
 
 #include <QStringList>
 #include <QTextStream>

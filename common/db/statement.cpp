@@ -1,6 +1,6 @@
 #include "statement.h"
 
-#include "sqlhelpers.h"
+#include "common/text/sqlhelpers.h"
 
 QString Statement::text() const
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "libconfig.h"
+#include "common/text/libconfig.h"
 #include "libcontext.h"
 
 #include <QString>

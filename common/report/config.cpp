@@ -1,7 +1,7 @@
 #include "config.h"
 
+#include "common/text/profilefile.h"
 #include "logfile.h"
-#include "profilefile.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -133,24 +133,6 @@ QString LIB_ConfigProblem(const LibContext &lib)
     if (!profile.hasSection(server))
         return u"配置文件 "_s + path + u" 缺少数据库段 ["_s + server + u']';
     return {};
-}
-
-std::optional<std::chrono::milliseconds> pauseSetting(const QString &text)
-{
-    bool ok = false;
-    const int ms = text.trimmed().toInt(&ok);
-    if (!ok || ms < 0 || ms > 60000)
-        return std::nullopt;
-    return std::chrono::milliseconds(ms);
-}
-
-std::optional<int> maxCentreFailuresSetting(const QString &text)
-{
-    bool ok = false;
-    const int count = text.trimmed().toInt(&ok);
-    if (!ok || count < 0 || count > 1000)
-        return std::nullopt;
-    return count;
 }
 
 namespace {
