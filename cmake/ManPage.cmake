@@ -9,7 +9,9 @@ if(INCLUDE)
     set(include "--include=${INCLUDE}")
 endif()
 execute_process(
-    COMMAND "${HELP2MAN}" --no-info --no-discard-stderr --section=1
+    # help2man runs the program in, and writes for, the locale given here (its default C turns
+    # every Chinese character into "?").
+    COMMAND "${HELP2MAN}" --locale=C.UTF-8 --no-info --no-discard-stderr --section=1
             "--version-string=${VERSION}" "--name=${NAME}" "--output=${page}" ${include} "${PROGRAM}"
     RESULT_VARIABLE result)
 if(NOT result EQUAL 0)

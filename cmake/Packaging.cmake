@@ -17,8 +17,9 @@ foreach(script postinst prerm postrm)
                    FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ
                                     GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 endforeach()
+# The configuration is no conffile: postinst makes it from the example when it is missing.
 file(WRITE "${debian_dir}/conffiles"
-     "${CARDSYS_CONFIG}\n${CMAKE_INSTALL_FULL_SYSCONFDIR}/xdg/autostart/cardsync.desktop\n")
+     "${CMAKE_INSTALL_FULL_SYSCONFDIR}/xdg/autostart/cardsync.desktop\n")
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME cardsys)
@@ -42,8 +43,9 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# The run needs at least one Qt SQL driver; the others are for other databases.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "systemd | systemd-sysusers, systemd | systemd-tmpfiles, qt6-qpa-plugins")
+    "systemd | systemd-sysusers, systemd | systemd-tmpfiles, qt6-qpa-plugins, libqt6sql6-sqlite | libqt6sql6-psql | libqt6sql6-odbc")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
     "libqt6sql6-psql, libqt6sql6-odbc, libqt6sql6-sqlite, qt6-translations-l10n")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA

@@ -242,6 +242,10 @@ std::optional<RetryPass> retryPass(LibContext &lib, RetryList &list,
             pass.added.append(card);
         else if (prune && list.remove(card))
             pass.notes.append(u"重试名单：已非通用证读者，移出："_s + card);
+        else if (prune) {
+            pass.failedRemovals.append(u"移出重试名单失败："_s + card + u',' + lib.gErr.ErrDesc);
+            lib.gErr.clear();
+        }
     }
     return pass;
 }

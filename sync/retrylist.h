@@ -59,14 +59,16 @@ private:
 // own selection.
 struct RetryPass
 {
-    QSet<QString> listed; // every card on the list
-    QStringList added;    // listed cards the run did not select that the base selection holds
-    QStringList notes;    // general-log lines: cards taken off the list
+    QSet<QString> listed;       // every card on the list
+    QStringList added;          // listed cards the run did not select that the base selection holds
+    QStringList notes;          // general-log lines: cards taken off the list
+    QStringList failedRemovals; // cards that could not be taken off the list, each with why
 };
 
 // Reads the list and looks up each listed card the run did not select in the reader selection
 // without its date window. With prune, a card that is no longer a universal-card reader leaves
-// the list. Nothing when the list cannot be read; a failed look-up of one card leaves it out.
+// the list (or is named in failedRemovals). Nothing when the list cannot be read; a failed look-up
+// of one card leaves it out.
 std::optional<RetryPass> retryPass(LibContext &lib, RetryList &list,
                                    const ReaderSelection &selection, const QStringList &selected,
                                    bool prune);

@@ -55,10 +55,11 @@ bool RunLock::lockDatabase()
 }
 
 // Without the database lock the run goes on: the lock in the program folder still guards, and
-// the run finds out for itself whether it can work with the database.
+// the run finds out for itself whether it can work with the database. It reports the lock
+// that was missing.
 bool RunLock::withoutDatabaseLock(const QString &why)
 {
-    m_note = u"无法取得数据库同步锁："_s + why;
+    m_databaseProblem = u"无法取得数据库同步锁："_s + why;
     m_guard.reset();
     m_databaseFileLock.reset();
     return true;

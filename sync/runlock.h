@@ -25,8 +25,13 @@ public:
     // Takes both locks; false (and why()) when another run holds one of them.
     bool tryLock();
     QString why() const { return m_why; }
-    // A note on a lock that could not be used but does not stop the run ("" when none).
+    // A note on the program folder's lock file that could not be made; the run goes on ("" when
+    // none).
     QString note() const { return m_note; }
+    // Why the database-side lock could not be taken (a lock file that cannot be written beside
+    // the database file, a lock statement the server refused); the run goes on, guarded by the
+    // program folder's lock alone, and counts it as a failed database write ("" when none).
+    QString databaseProblem() const { return m_databaseProblem; }
 
 private:
     bool lockFile();
@@ -41,4 +46,5 @@ private:
     std::unique_ptr<SharedFileLock> m_databaseFileLock;
     QString m_why;
     QString m_note;
+    QString m_databaseProblem;
 };

@@ -115,11 +115,16 @@ RunOutcome SyncRun::run(const RunSettings &settings)
     m_progress.setRunning(true);
     m_counters = {};
     m_notes.clear();
-    if (lock && !lock->note().isEmpty())
-        m_notes.append(lock->note());
     m_retryCards.clear();
     m_retryList.reset();
     m_retryWriteFailed = false;
+    m_databaseLockProblem = lock ? lock->databaseProblem() : QString();
+    m_retryListProblem.clear();
+    m_retryListWritesFailed = 0;
+    if (lock && !lock->note().isEmpty())
+        m_notes.append(lock->note());
+    if (!m_databaseLockProblem.isEmpty())
+        m_notes.append(m_databaseLockProblem);
     m_centreFailures = CentreFailureCount(settings.maxCentreFailures);
     m_channel.setKeepWaiting([this] { return !m_pacing.stopRequested(); });
     const auto forgetRun = qScopeGuard([this] { m_channel.setKeepWaiting({}); });
@@ -212,6 +217,9 @@ void SyncRun::addRetryReaders()
     m_retryCards = pass->listed;
     m_cards.append(pass->added);
     m_notes.append(pass->notes);
+    m_notes.append(pass->failedRemovals);
+    for (const QString &failure : pass->failedRemovals)
+        retryListWriteFailed(failure);
 }
 
 void SyncRun::openLogs(RunOutcome &outcome)
@@ -520,9 +528,19 @@ void SyncRun::keepOnRetryList(const Reader &reader)
         return;
     if (reader.failed)
         m_retryWriteFailed = true;
-    m_logs.writeDetail((reader.failed ? u"记入重试名单失败："_s : u"移出重试名单失败："_s) +
-                       reader.card + u',' + m_lib.gErr.ErrDesc);
+    const QString failure = (reader.failed ? u"记入重试名单失败："_s : u"移出重试名单失败："_s) +
+                            reader.card + u',' + m_lib.gErr.ErrDesc;
+    m_logs.writeDetail(failure);
+    retryListWriteFailed(failure);
     m_lib.gErr.clear();
+}
+
+// A retry-list row that could not be written makes the run a failure: the first one says why.
+void SyncRun::retryListWriteFailed(const QString &why)
+{
+    if (m_retryListProblem.isEmpty())
+        m_retryListProblem = why;
+    ++m_retryListWritesFailed;
 }
 
 // The shared date's fate, said in the general log when it stays.
@@ -543,6 +561,9 @@ void SyncRun::finish(RunOutcome &outcome)
 {
     outcome.counters = m_counters;
     outcome.failedReaders = m_counters.readersFailed;
+    outcome.databaseLockProblem = m_databaseLockProblem;
+    outcome.retryListProblem = m_retryListProblem;
+    outcome.retryListWritesFailed = m_retryListWritesFailed;
     outcome.lastSyncMoved = moveLastSync(outcome);
     if (outcome.lastSyncMoved)
         outcome.lastSync = m_startDate;

@@ -42,6 +42,16 @@ struct RunOutcome
     QString lockedBy;   // why the run did not start, when another run holds the lock
     QString centreDown; // why the run ended early, when the centre stopped answering
     QString logProblem; // why a log could not be opened or written in full
+    // Writes to the library database that failed: why the database-side lock could not be
+    // taken, and the first retry-list row that could not be written with how many could not.
+    QString databaseLockProblem;
+    QString retryListProblem;
+    int retryListWritesFailed = 0;
+
+    bool databaseWriteFailed() const
+    {
+        return !databaseLockProblem.isEmpty() || retryListWritesFailed > 0;
+    }
 };
 
 Q_DECLARE_METATYPE(RunOutcome)
@@ -78,6 +88,7 @@ private:
                               const SelectResult &local);
     void finishReader(Reader &reader, int done);
     void keepOnRetryList(const Reader &reader);
+    void retryListWriteFailed(const QString &why);
     void finish(RunOutcome &outcome);
     bool moveLastSync(const RunOutcome &outcome);
 
@@ -111,6 +122,9 @@ private:
     std::optional<RetryList> m_retryList;
     QSet<QString> m_retryCards;
     bool m_retryWriteFailed = false;
+    QString m_databaseLockProblem;
+    QString m_retryListProblem;
+    int m_retryListWritesFailed = 0;
     CentreFailureCount m_centreFailures{0};
     QString m_startDate;
     QString m_startDateTime;

@@ -25,7 +25,8 @@ int main(int argc, char *argv[])
     SetupCommandLine commandLine(HasWindow);
     const bool parsed = commandLine.parse(arguments);
 #ifdef CARDSYS_GUI
-    if (parsed && !commandLine.helpRequested() && commandLine.action() == SetupAction::Window) {
+    if (parsed && !commandLine.helpRequested() && !commandLine.versionRequested() &&
+        commandLine.action() == SetupAction::Window) {
         QApplication app(argc, argv);
         QApplication::setApplicationName(u"cardsetup"_s);
         return runWindow(commandLine.configFile());

@@ -2,16 +2,13 @@
 // circulation database.
 
 #include "cli/cardsynccommand.h"
+#include "cli/settingsplace.h"
 #include "common/platform/terminal.h"
-#include "sync/savedsettings.h"
 
 #ifdef CARDSYS_GUI
 #include "windowapp.h"
 
 #include <QApplication>
-constexpr bool HasWindow = true;
-#else
-constexpr bool HasWindow = false;
 #endif
 
 #include <QCoreApplication>
@@ -19,14 +16,28 @@ constexpr bool HasWindow = false;
 
 using namespace Qt::Literals::StringLiterals;
 
+// Whether this build can open its window here. Without a display the window could only abort:
+// the command line then says how to run without one.
+static CardsyncCommand::Window windowHere()
+{
+#ifdef CARDSYS_GUI
+    return displayAvailable(QProcessEnvironment::systemEnvironment())
+               ? CardsyncCommand::Window::Opens
+               : CardsyncCommand::Window::NoDisplay;
+#else
+    return CardsyncCommand::Window::NotBuilt;
+#endif
+}
+
 int main(int argc, char *argv[])
 {
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
         arguments.append(QString::fromLocal8Bit(argv[i]));
-    CardsyncCommand command(HasWindow);
+    CardsyncCommand command(windowHere());
+    [[maybe_unused]] const bool opensWindow = command.opensWindow(arguments);
 #ifdef CARDSYS_GUI
-    if (command.opensWindow(arguments)) {
+    if (opensWindow) {
         QApplication app(argc, argv);
         QCoreApplication::setApplicationName(u"cardsync"_s);
         return runWindow(command.configFile());
@@ -37,6 +48,7 @@ int main(int argc, char *argv[])
     const platform::Utf8ConsoleOutput utf8Console;
     QTextStream out(stdout);
     QTextStream err(stderr);
-    QSettings store = savedSettingsStore();
+    QSettings store =
+        runSettingsStore(SettingsPlace::installed(), command.configFile(), command.asksStatus());
     return command.execute(arguments, {store, platform::stdoutIsTerminal()}, out, err);
 }

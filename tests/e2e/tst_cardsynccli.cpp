@@ -7,12 +7,15 @@
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <csignal>
+#include <unistd.h>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -35,6 +38,8 @@ private slots:
     void oneRunAtATime_data();
     void oneRunAtATime();
     void writeFailuresEndWithSix();
+    void readOnlyLibraryFolder();
+    void withoutADisplay();
 
 private:
     ProgramRun cardsync(const QStringList &arguments);
@@ -244,6 +249,90 @@ void TestCardsyncCli::writeFailuresEndWithSix()
     const ProgramRun unsaved = runProgram(Program, run, {{u"XDG_CONFIG_HOME"_s, notAFolder}});
     QCOMPARE(unsaved.exitCode, 6);
     QVERIFY2(unsaved.err.contains(u"无法写入设置"_s), qPrintable(unsaved.err));
+}
+
+// The library's SQLite file in a folder the run cannot write (as root: without the capability
+// to override file permissions): the database lock and the retry list cannot be written. The
+// run is a failure with its own exit code and the reason on standard error, in its JSON
+// summary and in --status.
+void TestCardsyncCli::readOnlyLibraryFolder()
+{
+    SyncFixture f(TestDatabase::SQLite);
+    DemoOptions options;
+    options.readers = 6;
+    QCOMPARE(f.setUp(options), u""_s);
+    QCOMPARE(f.createRetryTable(), u""_s);
+    QVERIFY(f.centre.setFaults(
+        R"({"certregist": [{"kind": "refuse", "reason": "证件已挂失", "count": 2}]})"));
+    // The program folder (logs, lock file) is elsewhere and can be written.
+    QTemporaryDir programFolder;
+    const QString config = programFolder.filePath(u"corvex.ini"_s);
+    QVERIFY(QFile::copy(f.database.writeConfig(), config));
+    QVERIFY(QDir(programFolder.path()).mkdir(u"LOG"_s));
+    const QStringList run{u"--run"_s, u"--json"_s, u"--pause-ms"_s, u"0"_s, u"--config"_s, config};
+    QCOMPARE(cardsync(run).exitCode, 4); // two readers wait on the retry list
+    f.centre.control("DELETE", "/control/faults");
+
+    const QString folder = f.database.folder();
+    const QString database = folder + u"/library.db"_s;
+    QFile::remove(database + u".cardsync-lock"_s); // the folder never let anyone make it
+    const auto readOnly = QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther;
+    QVERIFY(QFile::setPermissions(database, readOnly));
+    QVERIFY(QFile::setPermissions(folder, readOnly | QFileDevice::ExeOwner | QFileDevice::ExeGroup |
+                                              QFileDevice::ExeOther));
+    const auto writable = qScopeGuard([&] {
+        QFile::setPermissions(folder, QFile::permissions(folder) | QFileDevice::WriteOwner);
+        QFile::setPermissions(database, readOnly | QFileDevice::WriteOwner);
+    });
+    QStringList command{Program};
+    QString program = Program;
+    if (geteuid() == 0) {
+        program = u"setpriv"_s;
+        command.prepend(u"--bounding-set=-dac_override,-dac_read_search,-fowner"_s);
+    } else {
+        command.removeFirst();
+    }
+    const ProgramRun failed =
+        runProgram(program, command + run, {{u"XDG_CONFIG_HOME"_s, home.path()}});
+    QCOMPARE(failed.exitCode, 8);
+    QVERIFY2(failed.err.contains(u"readonly database"_s), qPrintable(failed.err));
+    QVERIFY2(failed.err.contains(u"无法取得数据库同步锁"_s), qPrintable(failed.err));
+    const QJsonObject summary = QJsonDocument::fromJson(failed.out.toUtf8()).object();
+    QCOMPARE(summary.value(u"status"_s).toString(), u"databaseWriteFailed"_s);
+    QCOMPARE(summary.value(u"exitCode"_s).toInt(), 8);
+    QCOMPARE(summary.value(u"failedReaders"_s).toInt(-1), 0);
+    QCOMPARE(summary.value(u"retryList"_s).toInt(-1), 2); // the rows could not be removed
+    const QJsonArray problems = summary.value(u"problems"_s).toArray();
+    QCOMPARE(problems.size(), 2);
+    QVERIFY2(problems[0].toString().startsWith(u"无法取得数据库同步锁："_s),
+             qPrintable(failed.out));
+    QVERIFY2(
+        problems[1].toString().startsWith(u"重试名单写入失败 2 次，首次：移出重试名单失败："_s),
+        qPrintable(failed.out));
+
+    const ProgramRun status = cardsync({u"--status"_s, u"--config"_s, config});
+    QCOMPARE(status.exitCode, 8);
+    QVERIFY2(status.out.contains(u"结果：databaseWriteFailed（退出码 8）\n"_s),
+             qPrintable(status.out));
+    QVERIFY2(status.out.contains(u"readonly database"_s), qPrintable(status.out));
+}
+
+// Without options and without a display the program says how to run without its window and
+// exits 64: no abort from a window system that is not there.
+void TestCardsyncCli::withoutADisplay()
+{
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const QString &name : {u"DISPLAY"_s, u"WAYLAND_DISPLAY"_s, u"QT_QPA_PLATFORM"_s})
+        env.remove(name);
+    env.insert(u"XDG_CONFIG_HOME"_s, home.path());
+    process.setProcessEnvironment(env);
+    process.start(Program, {});
+    QVERIFY(process.waitForFinished(60000));
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(process.exitCode(), 64);
+    const QString err = QString::fromUtf8(process.readAllStandardError());
+    QVERIFY2(err.contains(u"--run"_s) && err.contains(u"--status"_s), qPrintable(err));
 }
 
 QTEST_GUILESS_MAIN(TestCardsyncCli)

@@ -1,4 +1,5 @@
 #include "apps/cardsync/cli/cardsynccommand.h"
+#include "apps/cardsync/cli/settingsplace.h"
 #include "common/text/gbk.h"
 #include "programrun.h"
 #include "sync/savedsettings.h"
@@ -65,6 +66,15 @@ private slots:
     void jsonSummaryCountsWhatTheCentreReceived_data();
     void jsonSummaryCountsWhatTheCentreReceived();
     void jsonSummaryOfADryRun();
+    void statusOfTheLastRun_data();
+    void statusOfTheLastRun();
+    void statusOfADamagedRecord_data();
+    void statusOfADamagedRecord();
+    void withoutADisplay();
+    void settingsPlace_data();
+    void settingsPlace();
+    void displayAvailable_data();
+    void displayAvailable();
 
 private:
     ProgramRun cardsync(const QStringList &arguments, const QString &settingsFile = {});
@@ -80,10 +90,12 @@ private:
     std::unique_ptr<QLockFile> m_otherRun;
 };
 
-// Each test starts without saved settings (no date window) and with nobody asking to stop.
+// Each test starts without saved settings (no date window), without a run recorded and with
+// nobody asking to stop.
 void TestCardsyncCommand::init()
 {
     QFile::remove(m_home.filePath(u"cardsync.conf"_s));
+    QFile::remove(m_home.filePath(u"cardsync-last-run.json"_s));
     m_pacing.stop = false;
     m_otherRun.reset();
 }
@@ -301,7 +313,7 @@ void TestCardsyncCommand::versionAndTheBuildWithoutWindows()
         QRegularExpression(u"^cardsync \\d+\\.\\d+(\\.\\d+)?\n$"_s).match(version.out).hasMatch(),
         qPrintable(version.out));
 
-    CardsyncCommand terminalOnly(false);
+    CardsyncCommand terminalOnly(CardsyncCommand::Window::NotBuilt);
     QVERIFY(!terminalOnly.opensWindow({u"cardsync"_s}));
     QSettings store(m_home.filePath(u"cardsync.conf"_s), QSettings::IniFormat);
     QString out, err;
@@ -309,7 +321,7 @@ void TestCardsyncCommand::versionAndTheBuildWithoutWindows()
     QCOMPARE(terminalOnly.execute({u"cardsync"_s}, {store, false, &m_pacing}, outStream, errStream),
              64);
     errStream.flush();
-    QVERIFY2(err.contains(u"this build has no window: use --run or --retry-list"_s),
+    QVERIFY2(err.contains(u"this build has no window: use --run, --status or --retry-list"_s),
              qPrintable(err));
     QVERIFY(!QFile::exists(m_home.filePath(u"cardsync.conf"_s)));
 }
@@ -477,6 +489,216 @@ void TestCardsyncCommand::jsonSummaryOfADryRun()
     QVERIFY(f.centreReaders().isEmpty());
     QVERIFY(summary.value(u"logs"_s).toObject().value(u"general"_s).isNull());
     QCOMPARE(savedLastSync(), u""_s);
+}
+
+void TestCardsyncCommand::statusOfTheLastRun_data()
+{
+    QTest::addColumn<std::optional<Situation>>("situation"); // nullopt: no run yet
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("status");
+    QTest::addColumn<int>("failedReaders");
+    QTest::addColumn<int>("retryList");
+    QTest::newRow("every reader through")
+        << std::optional(Situation::Clean) << 0 << u"completed"_s << 0 << 0;
+    QTest::newRow("two readers failed")
+        << std::optional(Situation::TwoRefused) << 4 << u"readersFailed"_s << 2 << 2;
+    QTest::newRow("locked") << std::optional(Situation::LockHeld) << 5 << u"locked"_s << 0 << -1;
+    QTest::newRow("centre down") << std::optional(Situation::CentreStopped) << 7 << u"centreDown"_s
+                                 << 2 << 2;
+    QTest::newRow("never run") << std::optional<Situation>() << 66 << u"neverRun"_s << 0 << -1;
+}
+
+// --status tells what the last run's summary told, from the record beside the saved settings,
+// and exits with the run's exit code (66 before the first run); plain and as JSON.
+void TestCardsyncCommand::statusOfTheLastRun()
+{
+    QFETCH(std::optional<Situation>, situation);
+    QFETCH(int, exitCode);
+    QFETCH(QString, status);
+    QFETCH(int, failedReaders);
+    QFETCH(int, retryList);
+    const std::unique_ptr<SyncFixture> fixture = library(12);
+    QVERIFY(fixture);
+    SyncFixture &f = *fixture;
+    QCOMPARE(f.createRetryTable(), u""_s);
+    const QString config = f.database.writeConfig();
+    QJsonObject runSummary;
+    if (situation) {
+        QCOMPARE(prepare(*situation, f), u""_s);
+        const ProgramRun run =
+            cardsync({u"--run"_s, u"--json"_s, u"--pause-ms"_s, u"0"_s, u"--config"_s, config});
+        QCOMPARE(run.exitCode, exitCode);
+        runSummary = parsedSummary(run.out);
+        QVERIFY2(!runSummary.isEmpty(), qPrintable(run.out));
+    }
+    m_otherRun.reset();
+
+    const ProgramRun json = cardsync({u"--status"_s, u"--json"_s, u"--config"_s, config});
+    QCOMPARE(json.exitCode, exitCode);
+    QCOMPARE(json.err, QString());
+    const QJsonObject record = parsedSummary(json.out);
+    QVERIFY2(!record.isEmpty(), qPrintable(json.out));
+    QCOMPARE(record.value(u"status"_s).toString(), status);
+    QCOMPARE(record.value(u"record"_s).toString(), m_home.filePath(u"cardsync-last-run.json"_s));
+    const ProgramRun plain = cardsync({u"--status"_s, u"--config"_s, config});
+    QCOMPARE(plain.exitCode, exitCode);
+    if (!situation) {
+        QVERIFY(record.value(u"exitCode"_s).isNull());
+        QVERIFY2(plain.out.startsWith(u"尚无运行记录"_s), qPrintable(plain.out));
+        return;
+    }
+    // The record is the run's own summary, start and end included.
+    for (const QString &key : runSummary.keys())
+        QCOMPARE(record.value(key), runSummary.value(key));
+    QVERIFY(!record.value(u"startedAt"_s).toString().isEmpty());
+    QVERIFY(record.value(u"endedAt"_s).toString() >= record.value(u"startedAt"_s).toString());
+    QCOMPARE(record.value(u"failedReaders"_s).toInt(-1), failedReaders);
+    QCOMPARE(record.value(u"retryList"_s).toInt(-1), retryList);
+    QCOMPARE(record.value(u"problems"_s).toArray().isEmpty(), exitCode == 0 || exitCode == 4);
+
+    const QStringList lines = plain.out.split(u'\n');
+    QVERIFY2(lines.contains(u"结果：%1（退出码 %2）"_s.arg(status).arg(exitCode)),
+             qPrintable(plain.out));
+    QVERIFY2(lines.contains(u"处理失败读者数：%1"_s.arg(failedReaders)), qPrintable(plain.out));
+    QVERIFY2(lines.first().startsWith(u"上次运行："_s + record.value(u"startedAt"_s).toString()),
+             qPrintable(plain.out));
+    const QString lastSync = record.value(u"lastSync"_s).toString();
+    QVERIFY2(lines.contains(u"最后同步时间："_s + (lastSync.isEmpty() ? u"（无）"_s : lastSync)),
+             qPrintable(plain.out));
+    QCOMPARE(lines.filter(u"原因："_s).size(), record.value(u"problems"_s).toArray().size());
+    QCOMPARE(savedLastSync(), lastSync);
+}
+
+void TestCardsyncCommand::statusOfADamagedRecord_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("why");
+    QTest::newRow("empty") << QByteArray() << u"无法读取"_s;
+    QTest::newRow("not JSON") << QByteArray("\xff\xfe{status") << u"无法读取"_s;
+    QTest::newRow("an array") << QByteArray("[1,2]") << u"不是运行记录"_s;
+    QTest::newRow("no exit code") << QByteArray(R"({"status":"completed"})") << u"不是运行记录"_s;
+    QTest::newRow("exit code a text")
+        << QByteArray(R"({"status":"completed","exitCode":"0"})") << u"不是运行记录"_s;
+    QTest::newRow("exit code a fraction")
+        << QByteArray(R"({"status":"completed","exitCode":0.5})") << u"不是运行记录"_s;
+    QTest::newRow("counters of the wrong kind")
+        << QByteArray(R"({"status":"completed\u0007","exitCode":0,"counters":[],)"
+                      R"("problems":{"a":1},"startedAt":7})")
+        << u""_s;
+    QTest::newRow("too large") << QByteArray(2 << 20, ' ') << u"文件过大"_s;
+}
+
+// A damaged record gives a clear message and exit 66, never a crash; a record with odd values
+// is shown without them (and without control characters).
+void TestCardsyncCommand::statusOfADamagedRecord()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QString, why);
+    QFile record(m_home.filePath(u"cardsync-last-run.json"_s));
+    QVERIFY(record.open(QIODevice::WriteOnly));
+    QCOMPARE(record.write(content), content.size());
+    record.close();
+    for (const bool json : {false, true}) {
+        const ProgramRun run =
+            json ? cardsync({u"--status"_s, u"--json"_s}) : cardsync({u"--status"_s});
+        if (why.isEmpty()) {
+            QCOMPARE(run.exitCode, 0);
+            QVERIFY2(!run.out.contains(u'\a'), qPrintable(run.out));
+            continue;
+        }
+        QCOMPARE(run.exitCode, 66);
+        QVERIFY2(run.err.contains(u"运行记录 "_s + record.fileName() + u" 无法读取："_s) &&
+                     run.err.contains(why),
+                 qPrintable(run.err));
+        if (json)
+            QCOMPARE(parsedSummary(run.out).value(u"status"_s).toString(), u"recordUnreadable"_s);
+    }
+}
+
+// The window build without a display says how to run without the window and exits 64; the
+// terminal commands work as ever.
+void TestCardsyncCommand::withoutADisplay()
+{
+    CardsyncCommand noDisplay(CardsyncCommand::Window::NoDisplay);
+    QVERIFY(!noDisplay.opensWindow({u"cardsync"_s}));
+    QSettings store(m_home.filePath(u"cardsync.conf"_s), QSettings::IniFormat);
+    QString out, err;
+    QTextStream outStream(&out), errStream(&err);
+    QCOMPARE(noDisplay.execute({u"cardsync"_s}, {store, false, &m_pacing}, outStream, errStream),
+             64);
+    errStream.flush();
+    QVERIFY2(err.contains(u"no display to open the window on"_s) && err.contains(u"--run"_s),
+             qPrintable(err));
+    QCOMPARE(noDisplay.execute({u"cardsync"_s, u"--status"_s}, {store, false, &m_pacing}, outStream,
+                               errStream),
+             66);
+}
+
+void TestCardsyncCommand::settingsPlace_data()
+{
+    QTest::addColumn<QString>("config"); // "system", "link", "other", "" or "missing system"
+    QTest::addColumn<bool>("status");
+    QTest::addColumn<bool>("system"); // the system's settings, else the user's
+    QTest::newRow("the system's configuration") << u"system"_s << false << true;
+    QTest::newRow("a link to it, as the service gives it") << u"link"_s << false << true;
+    QTest::newRow("another configuration") << u"other"_s << false << false;
+    QTest::newRow("another configuration, status") << u"other"_s << true << false;
+    QTest::newRow("status without --config") << u""_s << true << true;
+    QTest::newRow("run without --config") << u""_s << false << false;
+    QTest::newRow("status, no system configuration") << u"missing system"_s << true << false;
+}
+
+// The service and a manual run with the system's configuration share one settings file,
+// whatever their environment; other configurations keep the user's.
+void TestCardsyncCommand::settingsPlace()
+{
+    QFETCH(QString, config);
+    QFETCH(bool, status);
+    QFETCH(bool, system);
+    QTemporaryDir dir;
+    const SettingsPlace place{dir.filePath(u"etc/corvex.ini"_s),
+                              dir.filePath(u"state/Tessaly/cardsync.conf"_s)};
+    QVERIFY(QDir(dir.path()).mkpath(u"etc"_s) && QDir(dir.path()).mkpath(u"log"_s));
+    QFile other(dir.filePath(u"log/other.ini"_s));
+    QVERIFY(other.open(QIODevice::WriteOnly));
+    other.close();
+    if (config != u"missing system"_s) {
+        QFile systemConfig(place.systemConfig);
+        QVERIFY(systemConfig.open(QIODevice::WriteOnly));
+    }
+    QVERIFY(QFile::link(place.systemConfig, dir.filePath(u"log/corvex.ini"_s)));
+    const QHash<QString, QString> given{{u"system"_s, place.systemConfig},
+                                        {u"link"_s, dir.filePath(u"log/corvex.ini"_s)},
+                                        {u"other"_s, other.fileName()},
+                                        {u""_s, u""_s},
+                                        {u"missing system"_s, u""_s}};
+    QCOMPARE(place.settingsFileFor(given.value(config), status),
+             system ? place.systemSettings : QString());
+}
+
+void TestCardsyncCommand::displayAvailable_data()
+{
+    QTest::addColumn<QStringList>("variables");
+    QTest::addColumn<bool>("available");
+    QTest::newRow("nothing") << QStringList{} << false;
+    QTest::newRow("empty DISPLAY") << QStringList{u"DISPLAY="_s} << false;
+    QTest::newRow("X11") << QStringList{u"DISPLAY=:0"_s} << true;
+    QTest::newRow("Wayland") << QStringList{u"WAYLAND_DISPLAY=wayland-0"_s} << true;
+    QTest::newRow("a platform chosen") << QStringList{u"QT_QPA_PLATFORM=offscreen"_s} << true;
+}
+
+void TestCardsyncCommand::displayAvailable()
+{
+    QFETCH(QStringList, variables);
+    QFETCH(bool, available);
+    QProcessEnvironment environment;
+    for (const QString &variable : variables)
+        environment.insert(variable.section(u'=', 0, 0), variable.section(u'=', 1));
+#if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN)
+    QCOMPARE(::displayAvailable(environment), available);
+#else
+    QVERIFY(::displayAvailable(environment));
+#endif
 }
 
 QTEST_GUILESS_MAIN(TestCardsyncCommand)

@@ -1,6 +1,7 @@
 #include "programrun.h"
 #include "setuplibrary.h"
 
+#include <QRegularExpression>
 #include <QTest>
 
 using namespace Qt::Literals::StringLiterals;
@@ -27,6 +28,7 @@ class TestCardsetupCli : public QObject
 
 private slots:
     void help();
+    void version();
     void wrongOptions();
     void createErrorTable();
 };
@@ -39,6 +41,17 @@ void TestCardsetupCli::help()
          {u"--show"_s, u"--repair-params"_s, u"--create-error-table"_s, u"--check-centre"_s,
           u"--timeout"_s, u"--config"_s, u"Exit codes"_s, u"5 --check-centre"_s})
         QVERIFY2(result.out.contains(word), qPrintable(word));
+}
+
+// --version prints the version and opens no window, in either build.
+void TestCardsetupCli::version()
+{
+    const ProgramRun result = cardsetup({u"--version"_s});
+    QCOMPARE(result.exitCode, 0);
+    QVERIFY2(
+        QRegularExpression(u"^cardsetup \\d+\\.\\d+(\\.\\d+)?\n$"_s).match(result.out).hasMatch(),
+        qPrintable(result.out));
+    QCOMPARE(result.err, QString());
 }
 
 void TestCardsetupCli::wrongOptions()

@@ -30,6 +30,7 @@ SetupCommandLine::SetupCommandLine(bool windows)
                u"folder becomes the program folder (logs)."_s,
                u"FILE"_s),
       m_help(QStringList{u"h"_s, u"help"_s}, u"Display this help and exit."_s),
+      m_version(u"version"_s, u"Print the version and exit."_s),
       m_centreDeadline(CentreCheckDeadline)
 {
     m_parser.setApplicationDescription(
@@ -45,7 +46,8 @@ SetupCommandLine::SetupCommandLine(bool windows)
         u"needed, 5 --check-centre: the centre's answer is 异常 (an HTTP error, a -1\n"_s
         u"refusal, an unreadable reply, no connection, no reply in time), 64 wrong\n"_s
         u"options."_s);
-    m_parser.addOptions({m_help, m_show, m_repair, m_create, m_checkCentre, m_timeout, m_config});
+    m_parser.addOptions(
+        {m_help, m_show, m_repair, m_create, m_checkCentre, m_timeout, m_config, m_version});
 }
 
 bool SetupCommandLine::parse(const QStringList &arguments)
@@ -90,6 +92,11 @@ bool SetupCommandLine::parseTimeout()
 bool SetupCommandLine::helpRequested() const
 {
     return m_parser.isSet(m_help);
+}
+
+bool SetupCommandLine::versionRequested() const
+{
+    return m_parser.isSet(m_version);
 }
 
 SetupAction SetupCommandLine::action() const

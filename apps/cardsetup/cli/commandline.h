@@ -41,6 +41,7 @@ public:
     QString errorText() const { return m_error; }
 
     bool helpRequested() const;
+    bool versionRequested() const;
     SetupAction action() const;
     QString configFile() const;
     // How long --check-centre waits for the centre.
@@ -61,6 +62,7 @@ private:
     QCommandLineOption m_timeout;
     QCommandLineOption m_config;
     QCommandLineOption m_help;
+    QCommandLineOption m_version;
     QString m_error;
     std::chrono::milliseconds m_centreDeadline{};
 };

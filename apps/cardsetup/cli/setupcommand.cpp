@@ -165,6 +165,10 @@ int SetupCommand::execute(QTextStream &out, QTextStream &err)
         out << m_commandLine.helpText();
         return SetupExit::Done;
     }
+    if (m_commandLine.versionRequested()) {
+        out << u"cardsetup "_s << QStringLiteral(CARDSYS_VERSION) << Qt::endl;
+        return SetupExit::Done;
+    }
     if (m_commandLine.action() == SetupAction::Window) {
         err << u"cardsetup: this build has no window: use --show, --repair-params, "
                u"--create-error-table or --check-centre (see --help)"_s

@@ -1,10 +1,32 @@
 #include "cardsynccommand.h"
 
+#include "runrecord.h"
+#include "statuscommand.h"
 #include "sync/syncrun.h"
 
 using namespace Qt::Literals::StringLiterals;
 
-CardsyncCommand::CardsyncCommand(bool windows)
+namespace {
+
+QString description(CardsyncCommand::Window window)
+{
+    return u"Synchronises the library's universal-card readers and loans with the regional "
+           u"centre. "_s +
+           (window == CardsyncCommand::Window::NotBuilt
+                ? u"This build has no window: use --run, --status or --retry-list."_s
+                : u"Without --run, --status or --retry-list the window opens."_s) +
+           u"\nExit codes of --run: 0 completed, every reader went through; 1 start-up failed; "
+           u"2 reader selection failed; 3 cancelled; 4 completed, some readers failed and wait "
+           u"on the retry list (lt_up_error) for the next run; 5 another run holds the lock; 6 "
+           u"a log, the saved date or the run's record could not be written; 7 the centre "
+           u"stopped answering and the run ended early; 8 a write to the library database "
+           u"failed (the run's lock, the retry list); 64 bad command line. --status exits with "
+           u"the last run's code, 66 when no run is recorded."_s;
+}
+
+} // namespace
+
+CardsyncCommand::CardsyncCommand(Window window)
     : m_run(u"run"_s, u"Perform one unattended run and exit."_s),
       m_config(u"config"_s,
                u"Read this configuration file instead of corvex.ini beside the "
@@ -27,27 +49,21 @@ CardsyncCommand::CardsyncCommand(bool windows)
                 u"milliseconds (0 to 60000; default PAUSE_MS of the configuration, "
                 u"else 100)."_s,
                 u"N"_s),
-      m_json(u"json"_s, u"With --run: print the closing summary as one JSON object on "
+      m_json(u"json"_s, u"With --run or --status: print the summary as one JSON object on "
                         u"standard output (no progress); errors still go to standard "
                         u"error."_s),
       m_retryList(u"retry-list"_s,
                   u"Print the number of readers waiting on the retry list and exit."_s),
-      m_version(u"version"_s, u"Print the version and exit."_s), m_windows(windows)
+      m_status(u"status"_s,
+               u"Print how the last run went (start, end, outcome, counters, failed readers, "
+               u"retry list, shared date) from the record it left beside the saved settings, "
+               u"and exit with its exit code. Without --config: the system's configuration."_s),
+      m_version(u"version"_s, u"Print the version and exit."_s), m_window(window)
 {
-    m_parser.setApplicationDescription(
-        u"Synchronises the library's universal-card readers and loans with the regional "
-        u"centre. "_s +
-        (windows ? u"Without --run the window opens."_s
-                 : u"This build has no window: use --run or --retry-list."_s) +
-        u"\nExit codes of --run: 0 completed, every "
-        u"reader went through; 1 start-up failed; 2 reader selection failed; 3 cancelled; 4 "
-        u"completed, some readers failed and wait on the retry list (lt_up_error) for the next "
-        u"run; 5 another run holds the lock; 6 a log or the saved date could not be "
-        u"written; 7 the centre stopped answering and the run ended "
-        u"early; 64 bad command line."_s);
+    m_parser.setApplicationDescription(description(window));
     m_parser.addHelpOption();
     m_parser.addOptions({m_run, m_config, m_dryRun, m_reader, m_includeCancelled, m_library,
-                         m_since, m_pauseMs, m_json, m_retryList, m_version});
+                         m_since, m_pauseMs, m_json, m_retryList, m_status, m_version});
 }
 
 // Why the options given cannot be used together; "" when they can.
@@ -55,14 +71,18 @@ QString CardsyncCommand::misuse() const
 {
     if (!m_parser.positionalArguments().isEmpty())
         return u"unexpected argument: "_s + m_parser.positionalArguments().first();
-    const QList<const QCommandLineOption *> runOnly = {
-        &m_dryRun, &m_reader, &m_includeCancelled, &m_library, &m_since, &m_pauseMs, &m_json};
+    const QList<const QCommandLineOption *> runOnly = {&m_dryRun,  &m_reader, &m_includeCancelled,
+                                                       &m_library, &m_since,  &m_pauseMs};
     for (const QCommandLineOption *option : runOnly) {
         if (m_parser.isSet(*option) && !m_parser.isSet(m_run))
             return u"--"_s + option->names().first() + u" works only with --run"_s;
     }
-    if (m_parser.isSet(m_run) && m_parser.isSet(m_retryList))
-        return u"--run and --retry-list cannot be used together"_s;
+    if (m_parser.isSet(m_json) && !m_parser.isSet(m_run) && !m_parser.isSet(m_status))
+        return u"--json works only with --run or --status"_s;
+    const int commands = int(m_parser.isSet(m_run)) + int(m_parser.isSet(m_retryList)) +
+                         int(m_parser.isSet(m_status));
+    if (commands > 1)
+        return u"--run, --status and --retry-list cannot be used together"_s;
     if (m_parser.isSet(m_pauseMs) && !pauseSetting(m_parser.value(m_pauseMs)))
         return u"--pause-ms takes whole milliseconds from 0 to 60000: "_s +
                m_parser.value(m_pauseMs);
@@ -77,14 +97,29 @@ QString CardsyncCommand::misuse() const
 // without one.
 bool CardsyncCommand::opensWindow(const QStringList &arguments)
 {
-    return m_windows && m_parser.parse(arguments) && misuse().isEmpty() && !m_parser.isSet(m_run) &&
-           !m_parser.isSet(m_retryList) && !m_parser.isSet(m_version) &&
-           !m_parser.isSet(u"help"_s) && !m_parser.isSet(u"help-all"_s);
+    return m_parser.parse(arguments) && misuse().isEmpty() && !m_parser.isSet(m_run) &&
+           !m_parser.isSet(m_retryList) && !m_parser.isSet(m_status) &&
+           !m_parser.isSet(m_version) && !m_parser.isSet(u"help"_s) &&
+           !m_parser.isSet(u"help-all"_s) && m_window == Window::Opens;
 }
 
 QString CardsyncCommand::configFile() const
 {
     return m_parser.value(m_config);
+}
+
+bool CardsyncCommand::asksStatus() const
+{
+    return m_parser.isSet(m_status);
+}
+
+// Why a command line that asks for the window cannot have it: how to run without one.
+QString CardsyncCommand::withoutWindow() const
+{
+    if (m_window == Window::NotBuilt)
+        return u"this build has no window: use --run, --status or --retry-list"_s;
+    return u"no display to open the window on (DISPLAY and WAYLAND_DISPLAY are not set): run "
+           u"without a window with --run, see how the last run went with --status"_s;
 }
 
 HeadlessOptions CardsyncCommand::runOptions() const
@@ -119,13 +154,17 @@ int CardsyncCommand::execute(const QStringList &arguments, const RunSurroundings
         return ExitCode::Completed;
     } else
         why = misuse();
-    if (why.isEmpty() && !m_windows && !m_parser.isSet(m_run) && !m_parser.isSet(m_retryList))
-        why = u"this build has no window: use --run or --retry-list"_s;
+    if (why.isEmpty() && !m_parser.isSet(m_run) && !m_parser.isSet(m_retryList) &&
+        !m_parser.isSet(m_status))
+        why = withoutWindow();
     if (!why.isEmpty()) {
         err << u"cardsync: "_s << why << u"\nTry cardsync --help."_s << Qt::endl;
         return ExitCode::BadCommandLine;
     }
     if (m_parser.isSet(m_run))
         return RunCommand(runOptions(), surroundings).execute(out, err);
+    if (m_parser.isSet(m_status))
+        return StatusCommand(runRecordFile(surroundings.store), m_parser.isSet(m_json))
+            .execute(out, err);
     return RetryListCommand(configFile()).execute(out, err);
 }

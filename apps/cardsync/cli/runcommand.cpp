@@ -9,6 +9,7 @@
 #include "common/report/sysparams.h"
 #include "common/text/clock.h"
 #include "marc/marcdatabase.h"
+#include "runrecord.h"
 #include "runsummary.h"
 #include "sync/cataloguetexts.h"
 #include "sync/retrylist.h"
@@ -56,46 +57,75 @@ bool startLibrary(LibContext &lib, MarcContext &marc)
     return LIB_StartUp(lib, [&marc](LibContext &l) { return loadMarcIndexParameters(l, marc); });
 }
 
-// Says on standard error why a run ended short, saves the new last-synchronisation date,
-// and gives the exit code.
-int finishRun(const RunOutcome &outcome, const LibContext &lib, QSettings &store, QTextStream &err)
+// Saves the new last-synchronisation date when the run moved it; why it could not, else "".
+QString saveLastSync(const RunOutcome &outcome, QSettings &store)
+{
+    QString why;
+    if (outcome.lastSyncMoved && !SavedSettings::saveLastSync(store, outcome.lastSync, &why))
+        return why + u"，最后同步时间未保存"_s;
+    return {};
+}
+
+// The exit code of a run that got under way; why it is not 0 goes to problems.
+int exitCodeOf(const RunOutcome &outcome, const LibContext &lib, QStringList &problems)
 {
     switch (outcome.status) {
     case RunOutcome::SelectionFailed:
-        err << u"读者选择失败："_s << lib.gErr.ErrDesc << Qt::endl;
+        problems.append(u"读者选择失败："_s + lib.gErr.ErrDesc);
         return ExitCode::SelectionFailed;
-    case RunOutcome::Cancelled:
-        err << u"运行已中止"_s << Qt::endl;
-        return ExitCode::Cancelled;
-    case RunOutcome::CentreDown:
-        err << u"cardsync: 中心连续无应答，运行提前结束："_s << outcome.centreDown << Qt::endl;
-        return ExitCode::CentreDown;
     case RunOutcome::Locked:
-        err << u"cardsync: "_s << outcome.lockedBy << u"，本次未运行"_s << Qt::endl;
+        problems.append(outcome.lockedBy + u"，本次未运行"_s);
         return ExitCode::Locked;
+    case RunOutcome::Cancelled:
+    case RunOutcome::CentreDown:
     case RunOutcome::Completed:
     case RunOutcome::Declined:
         break;
     }
-    QString settingsProblem;
-    if (outcome.lastSyncMoved &&
-        !SavedSettings::saveLastSync(store, outcome.lastSync, &settingsProblem))
-        err << u"cardsync: "_s << settingsProblem << u"，最后同步时间未保存"_s << Qt::endl;
+    if (!outcome.databaseLockProblem.isEmpty())
+        problems.append(outcome.databaseLockProblem);
+    if (outcome.retryListWritesFailed > 0)
+        problems.append(u"重试名单写入失败 %1 次，首次："_s.arg(outcome.retryListWritesFailed) +
+                        outcome.retryListProblem);
     if (!outcome.logProblem.isEmpty())
-        err << u"cardsync: "_s << outcome.logProblem << Qt::endl;
-    if (!outcome.logProblem.isEmpty() || !settingsProblem.isEmpty())
-        return ExitCode::WriteFailed;
-    return outcome.failedReaders > 0 ? ExitCode::ReadersFailed : ExitCode::Completed;
+        problems.append(outcome.logProblem);
+    if (outcome.status == RunOutcome::Cancelled) {
+        problems.prepend(u"运行已中止"_s);
+        return ExitCode::Cancelled;
+    }
+    if (outcome.status == RunOutcome::CentreDown) {
+        problems.prepend(u"中心连续无应答，运行提前结束："_s + outcome.centreDown);
+        return ExitCode::CentreDown;
+    }
+    return outcome.databaseWriteFailed()   ? ExitCode::DatabaseWriteFailed
+           : !outcome.logProblem.isEmpty() ? ExitCode::WriteFailed
+           : outcome.failedReaders > 0     ? ExitCode::ReadersFailed
+                                           : ExitCode::Completed;
+}
+
+// A write of the run's own files that failed turns an ending without failures of the library
+// database into a write failure.
+int withWriteFailure(int exitCode)
+{
+    return exitCode == ExitCode::Completed || exitCode == ExitCode::ReadersFailed
+               ? ExitCode::WriteFailed
+               : exitCode;
+}
+
+QString localNow(const Clock &clock)
+{
+    return clock.now().toString(u"yyyy-MM-dd hh:mm:ss"_s);
 }
 
 // The closing summary: as JSON after every run with --json, else for people after a run that
-// got under way.
+// got under way (past the start, the lock and the reader selection).
 void report(const HeadlessOptions &options, const RunSummary &summary, QTextStream &out)
 {
+    const RunOutcome::Status status = summary.outcome.status;
     if (options.json)
         out << QString::fromUtf8(jsonSummary(summary));
-    else if (summary.outcome.status != RunOutcome::SelectionFailed &&
-             summary.outcome.status != RunOutcome::Locked)
+    else if (status == RunOutcome::Completed || status == RunOutcome::Cancelled ||
+             status == RunOutcome::CentreDown)
         printSummary(out, summary);
 }
 
@@ -114,16 +144,29 @@ RunCommand::RunCommand(const HeadlessOptions &options, const RunSurroundings &su
     : m_options(options), m_surroundings(surroundings)
 {}
 
-// A run that could not start: the JSON summary says so too; the reason is on standard error.
-int RunCommand::notStarted(int exitCode, qint64 elapsedMs, QTextStream &out) const
+// A run that could not start: the JSON summary and the run's record say so too.
+int RunCommand::notStarted(int exitCode, RunSummary &summary, QTextStream &out,
+                           QTextStream &err) const
 {
-    RunSummary summary;
     summary.exitCode = exitCode;
+    return ended(summary, out, err);
+}
+
+// Keeps the run's record (not for a dry run, which changes nothing), says on standard error
+// why the run did not end with 0, prints the closing summary and gives the exit code.
+int RunCommand::ended(RunSummary &summary, QTextStream &out, QTextStream &err) const
+{
     summary.dryRun = m_options.dryRun;
-    summary.elapsedMs = elapsedMs;
-    if (m_options.json)
-        report(m_options, summary, out);
-    return exitCode;
+    QString recordProblem;
+    if (!m_options.dryRun &&
+        !saveRunRecord(runRecordFile(m_surroundings.store), summary, &recordProblem)) {
+        summary.problems.append(recordProblem);
+        summary.exitCode = withWriteFailure(summary.exitCode);
+    }
+    for (const QString &problem : std::as_const(summary.problems))
+        err << u"cardsync: "_s << problem << Qt::endl;
+    report(m_options, summary, out);
+    return summary.exitCode;
 }
 
 int RunCommand::execute(QTextStream &out, QTextStream &err)
@@ -132,17 +175,27 @@ int RunCommand::execute(QTextStream &out, QTextStream &err)
     started.start();
     HeadlessPresenter presenter(&err);
     Clock clock;
+    RunSummary summary;
+    summary.startedAt = localNow(clock);
+    const auto stopClock = [&] {
+        summary.elapsedMs = started.elapsed();
+        summary.endedAt = localNow(clock);
+    };
     LibContext lib(presenter, clock);
     lib.configFile = m_options.configFile;
     MarcContext marc;
-    if (!startLibrary(lib, marc))
-        return notStarted(ExitCode::StartUpFailed, started.elapsed(), out);
+    if (!startLibrary(lib, marc)) {
+        stopClock();
+        summary.problems.append(u"启动失败"_s);
+        return notStarted(ExitCode::StartUpFailed, summary, out, err);
+    }
 
     const CentreParams params = loadCentreParams(lib);
     if (!params.readerTypeValid) {
-        err << u"通用证读者类型参数不是数字："_s
-            << GetSysPara(lib, SysPara::CardReaderType).toString() << Qt::endl;
-        return notStarted(ExitCode::StartUpFailed, started.elapsed(), out);
+        stopClock();
+        summary.problems.append(u"通用证读者类型参数不是数字："_s +
+                                GetSysPara(lib, SysPara::CardReaderType).toString());
+        return notStarted(ExitCode::StartUpFailed, summary, out, err);
     }
 
     QSettings &store = m_surroundings.store;
@@ -165,16 +218,18 @@ int RunCommand::execute(QTextStream &out, QTextStream &err)
     std::optional<ConsolePacing> console;
     RunPacing &pacing = m_surroundings.pacing ? *m_surroundings.pacing : console.emplace();
     SyncRun run(lib, params, channel, texts, progress, pacing);
-    RunSummary summary;
     summary.outcome = run.run(settings);
     progress.endBar();
-    summary.exitCode = finishRun(summary.outcome, lib, store, err);
-    summary.dryRun = m_options.dryRun;
+    summary.exitCode = exitCodeOf(summary.outcome, lib, summary.problems);
+    if (const QString why = saveLastSync(summary.outcome, store); !why.isEmpty()) {
+        summary.problems.append(why);
+        summary.exitCode = withWriteFailure(summary.exitCode);
+    }
     summary.sharedDate = saved.GAutoLast;
+    stopClock();
     summary.elapsedMs = progress.elapsedMs();
     summary.planned = progress.plannedLines();
-    report(m_options, summary, out);
-    return summary.exitCode;
+    return ended(summary, out, err);
 }
 
 int RetryListCommand::execute(QTextStream &out, QTextStream &err)

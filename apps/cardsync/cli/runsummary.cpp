@@ -9,8 +9,6 @@
 
 using namespace Qt::Literals::StringLiterals;
 
-namespace {
-
 // The status word of each exit code, for monitoring systems that match on names.
 QString statusName(int exitCode)
 {
@@ -23,8 +21,16 @@ QString statusName(int exitCode)
         {ExitCode::Locked, u"locked"_s},
         {ExitCode::WriteFailed, u"writeFailed"_s},
         {ExitCode::CentreDown, u"centreDown"_s},
+        {ExitCode::DatabaseWriteFailed, u"databaseWriteFailed"_s},
     };
     return names.value(exitCode, u"unknown"_s);
+}
+
+namespace {
+
+QJsonValue textOrNull(const QString &text)
+{
+    return text.isEmpty() ? QJsonValue::Null : QJsonValue(text);
 }
 
 // A path, or null when there is no complete log to point at.
@@ -72,25 +78,34 @@ void printSummary(QTextStream &out, const RunSummary &summary)
     else
         out << u"最后同步时间未更新，仍为："_s
             << (summary.sharedDate.isEmpty() ? u"（无）"_s : summary.sharedDate) << Qt::endl;
+    out << u"结果："_s << statusName(summary.exitCode) << u"（退出码 "_s << summary.exitCode
+        << u"）"_s << Qt::endl;
+}
+
+QJsonObject summaryObject(const RunSummary &summary)
+{
+    const RunOutcome &outcome = summary.outcome;
+    const QString lastSync = outcome.lastSyncMoved ? outcome.lastSync : summary.sharedDate;
+    return QJsonObject{{u"status"_s, statusName(summary.exitCode)},
+                       {u"exitCode"_s, summary.exitCode},
+                       {u"dryRun"_s, summary.dryRun},
+                       {u"counters"_s, countersJson(outcome)},
+                       {u"failedReaders"_s, outcome.failedReaders},
+                       {u"retryList"_s, outcome.retryListSize < 0
+                                            ? QJsonValue::Null
+                                            : QJsonValue(outcome.retryListSize)},
+                       {u"durationSeconds"_s, summary.elapsedMs / 1000.0},
+                       {u"logs"_s, QJsonObject{{u"general"_s, logPath(outcome, outcome.generalLog)},
+                                               {u"detail"_s, logPath(outcome, outcome.detailLog)}}},
+                       {u"lastSync"_s, textOrNull(lastSync)},
+                       {u"lastSyncMoved"_s, outcome.lastSyncMoved},
+                       {u"startedAt"_s, textOrNull(summary.startedAt)},
+                       {u"endedAt"_s, textOrNull(summary.endedAt)},
+                       {u"planned"_s, QJsonArray::fromStringList(summary.planned)},
+                       {u"problems"_s, QJsonArray::fromStringList(summary.problems)}};
 }
 
 QByteArray jsonSummary(const RunSummary &summary)
 {
-    const RunOutcome &outcome = summary.outcome;
-    const QString lastSync = outcome.lastSyncMoved ? outcome.lastSync : summary.sharedDate;
-    const QJsonObject json{
-        {u"status"_s, statusName(summary.exitCode)},
-        {u"exitCode"_s, summary.exitCode},
-        {u"dryRun"_s, summary.dryRun},
-        {u"counters"_s, countersJson(outcome)},
-        {u"failedReaders"_s, outcome.failedReaders},
-        {u"retryList"_s,
-         outcome.retryListSize < 0 ? QJsonValue::Null : QJsonValue(outcome.retryListSize)},
-        {u"durationSeconds"_s, summary.elapsedMs / 1000.0},
-        {u"logs"_s, QJsonObject{{u"general"_s, logPath(outcome, outcome.generalLog)},
-                                {u"detail"_s, logPath(outcome, outcome.detailLog)}}},
-        {u"lastSync"_s, lastSync.isEmpty() ? QJsonValue::Null : QJsonValue(lastSync)},
-        {u"lastSyncMoved"_s, outcome.lastSyncMoved},
-        {u"planned"_s, QJsonArray::fromStringList(summary.planned)}};
-    return QJsonDocument(json).toJson(QJsonDocument::Compact) + '\n';
+    return QJsonDocument(summaryObject(summary)).toJson(QJsonDocument::Compact) + '\n';
 }
