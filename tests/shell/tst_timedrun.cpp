@@ -131,8 +131,11 @@ void TestTimedRun::theRealTimerStartsExactlyOneRun()
 
     QTRY_COMPARE(finished.size(), 1);
     QCOMPARE(control<QLabel>(*window, u"lblStartTime"_s)->text(), SetTime);
-    // The clock stays in the set second for several more ticks.
-    QTest::qWait(3 * timer->interval());
+    // More ticks while the fixed clock stays in the set second start no second run.
+    for (int tick = 0; tick < 3; ++tick) {
+        window->tmrAuto_Timer();
+        QVERIFY(!window->isRunning());
+    }
     QCOMPARE(finished.size(), 1);
     QVERIFY(control<QPushButton>(*window, u"cmdImport"_s)->isEnabled());
 }
