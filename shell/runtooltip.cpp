@@ -1,5 +1,7 @@
 #include "runtooltip.h"
 
+#include "sync/runreport.h"
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
@@ -32,16 +34,9 @@ QString howItEnded(const RunOutcome &outcome)
 QString runToolTip(const RunOutcome &outcome, const QDateTime &endedAt)
 {
     const QString time = endedAt.toString(u"yyyy-MM-dd HH:mm"_s);
-    QString text = u"上次运行："_s + time + howItEnded(outcome) + u'\n' + lastSyncLine(outcome);
+    QString text = u"上次运行："_s + time + howItEnded(outcome) + u'\n' +
+                   lastSyncLine(outcome.lastSyncMoved, normalisedLastSync(outcome.lastSync));
     if (!outcome.logProblem.isEmpty())
         text += u'\n' + outcome.logProblem;
     return text;
-}
-
-QString lastSyncLine(const RunOutcome &outcome)
-{
-    const QString date = normalisedLastSync(outcome.lastSync);
-    if (outcome.lastSyncMoved)
-        return u"最后同步时间："_s + date;
-    return u"最后同步时间未更新，仍为："_s + (date.isEmpty() ? u"尚无"_s : date);
 }

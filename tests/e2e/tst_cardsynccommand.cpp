@@ -191,7 +191,7 @@ void TestCardsyncCommand::exitCodes_data()
          u"startUpFailed"_s},
         {"selection failed", Situation::NoReaderTables, 2, u""_s, u"读者选择失败："_s,
          u"selectionFailed"_s},
-        {"stopped", Situation::StopRequested, 3, u"最后同步时间未更新，仍为：（无）"_s,
+        {"stopped", Situation::StopRequested, 3, u"最后同步时间未更新，仍为：尚无"_s,
          u"运行已中止"_s, u"cancelled"_s},
         {"two readers failed", Situation::TwoRefused, 4, u"重试名单读者数：2"_s, u""_s,
          u"readersFailed"_s},
@@ -200,7 +200,7 @@ void TestCardsyncCommand::exitCodes_data()
          u"无法写入日志 "_s, u"writeFailed"_s},
         {"settings read-only", Situation::SettingsReadOnly, 6, u"最后同步时间："_s,
          u"无法写入设置"_s, u"writeFailed"_s},
-        {"centre down", Situation::CentreStopped, 7, u"最后同步时间未更新，仍为：（无）"_s,
+        {"centre down", Situation::CentreStopped, 7, u"最后同步时间未更新，仍为：尚无"_s,
          u"中心连续无应答，运行提前结束：无法连接中心"_s, u"centreDown"_s},
     };
     for (const auto &row : rows) {

@@ -1,6 +1,7 @@
 #include "runsummary.h"
 
 #include "runcommand.h"
+#include "sync/runreport.h"
 
 #include <QHash>
 #include <QJsonArray>
@@ -73,11 +74,9 @@ void printSummary(QTextStream &out, const RunSummary &summary)
         out << u"日志：未能完整写入（"_s << outcome.logProblem << u"）"_s << Qt::endl;
     else if (!outcome.generalLog.isEmpty())
         out << u"日志："_s << outcome.generalLog << u"  "_s << outcome.detailLog << Qt::endl;
-    if (outcome.lastSyncMoved)
-        out << u"最后同步时间："_s << outcome.lastSync << Qt::endl;
-    else
-        out << u"最后同步时间未更新，仍为："_s
-            << (summary.sharedDate.isEmpty() ? u"（无）"_s : summary.sharedDate) << Qt::endl;
+    out << lastSyncLine(outcome.lastSyncMoved,
+                        outcome.lastSyncMoved ? outcome.lastSync : summary.sharedDate)
+        << Qt::endl;
     out << u"结果："_s << statusName(summary.exitCode) << u"（退出码 "_s << summary.exitCode
         << u"）"_s << Qt::endl;
 }
