@@ -4,6 +4,7 @@
 #include "centre/registration.h"
 #include "centre/transfererror.h"
 #include "centretable.h"
+#include "common/db/dialect.h"
 #include "common/report/config.h"
 #include "common/report/database.h"
 #include "common/report/errorreport.h"
@@ -34,12 +35,6 @@ struct CentreDown
 {
     QString reason;
 };
-
-// The Oracle numbers of a session that is gone.
-bool connectionLost(qint32 oraNumber)
-{
-    return oraNumber == 28 || oraNumber == 1041 || oraNumber == 3113 || oraNumber == 3114;
-}
 
 // The loan date as history rows are compared: trimmed, its first 12 characters.
 QString loanDateKey(const QString &date)
@@ -524,7 +519,7 @@ void SyncRun::keepOnRetryList(const Reader &reader)
                    ? m_retryList->add(reader.card, reader.failure, m_startDateTime.left(16))
                    : m_retryList->remove(reader.card);
     };
-    if (write() || (connectionLost(m_lib.gErr.ErrNo) && reopenSession() && write()))
+    if (write() || (sessionLost(m_lib.gErr.ErrNo) && reopenSession() && write()))
         return;
     if (reader.failed)
         m_retryWriteFailed = true;
@@ -597,7 +592,7 @@ qint16 SyncRun::selectLocal(const Statement &statement, SelectResult &rows)
     m_lib.gSQL = statement.text();
     if (LIB_DB_Select(m_lib, statement, rows) >= 0)
         return 0;
-    if (!connectionLost(m_lib.gErr.ErrNo) || !reopenSession())
+    if (!sessionLost(m_lib.gErr.ErrNo) || !reopenSession())
         return -1;
     m_lib.gSQL = statement.text();
     return LIB_DB_Select(m_lib, statement, rows);

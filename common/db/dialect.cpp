@@ -9,6 +9,9 @@
 #include <QSqlField>
 #include <QSqlRecord>
 
+#include <algorithm>
+#include <iterator>
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
@@ -75,6 +78,13 @@ QString Dialect::serverErrorText(const QSqlError &error) const
     if (number < 0)
         return text;
     return u"ORA-%1: "_s.arg(number, 5, 10, QChar(u'0')) + text;
+}
+
+bool sessionLost(int oracleNumber)
+{
+    static constexpr int Lost[] = {28,   1012, 1041,  1089,  1092,  2396,  2399, 3113,
+                                   3114, 3135, 12537, 12547, 12560, 12571, 25408};
+    return std::find(std::begin(Lost), std::end(Lost), oracleNumber) != std::end(Lost);
 }
 
 const Dialect *dialectForDriver(const QString &driver)

@@ -57,6 +57,13 @@ public:
     QString serverErrorText(const QSqlError &error) const;
 };
 
+// Whether an Oracle error number says the session is gone, so that only a new connection goes
+// on: lost or ended connections (03113, 03114, 03135, 12537, 12547, 12560, 12571), a session
+// killed, ended or timed out by the server (00028, 02396, 02399, 01012 for every call after
+// it), a database shutting down or starting (01041, 01089, 01092), a failed-over session that
+// must roll back (25408).
+bool sessionLost(int oracleNumber);
+
 // The dialect of a Qt SQL driver name (QSQLITE, QPSQL, QOCI, QODBC); nullptr for any other.
 // QODBC stands for Oracle until the connection says what it reaches (dialectOf).
 // Dialects hold no state, so one shared instance per backend serves every session.

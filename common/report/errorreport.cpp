@@ -1,5 +1,6 @@
 #include "errorreport.h"
 
+#include "common/db/dialect.h"
 #include "database.h"
 #include "logfile.h"
 #include "messages.h"
@@ -70,14 +71,11 @@ void reportStatementError(LibContext &lib, const ErrRecord &err)
     case 2292:
         LIB_MsgBox(lib, u"ECM011"_s);
         break;
-    case 28:
-    case 1041:
-    case 3113:
-    case 3114:
-        offerReconnect(lib);
-        break;
     default:
-        LIB_MsgBox(lib, u"ECM012"_s);
+        if (sessionLost(err.ErrNo))
+            offerReconnect(lib);
+        else
+            LIB_MsgBox(lib, u"ECM012"_s);
         break;
     }
     // The statement's own failure, not a failed reconnect that replaced it in gErr.

@@ -29,6 +29,8 @@ private slots:
     void oracleRunsStatementsAsWritten();
     void oracleErrorNumbers_data();
     void oracleErrorNumbers();
+    void lostSessions_data();
+    void lostSessions();
     void ociDatabaseNames_data();
     void ociDatabaseNames();
     void serverDateOutput_data();
@@ -179,6 +181,58 @@ void TestDialect::oracleErrorNumbers()
     if (number > 0)
         QVERIFY(
             oracle->serverErrorText(error).contains(u"ORA-%1"_s.arg(number, 5, 10, QChar(u'0'))));
+}
+
+// The Oracle errors after which only a new connection goes on, as QOCI and Oracle's ODBC driver
+// report them; other errors leave the session usable.
+void TestDialect::lostSessions_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("native");
+    QTest::addColumn<bool>("lost");
+    const QList<std::pair<int, QString>> gone = {
+        {28, u"your session has been killed"_s},
+        {1012, u"not logged on"_s},
+        {1041, u"internal error. hostdef extension doesn't exist"_s},
+        {1089, u"immediate shutdown or close in progress"_s},
+        {1092, u"ORACLE instance terminated. Disconnection forced"_s},
+        {2396, u"exceeded maximum idle time, please connect again"_s},
+        {2399, u"exceeded maximum connect time, you are being logged off"_s},
+        {3113, u"end-of-file on communication channel"_s},
+        {3114, u"not connected to ORACLE"_s},
+        {3135, u"connection lost contact"_s},
+        {12537, u"TNS:connection closed"_s},
+        {12547, u"TNS:lost contact"_s},
+        {12560, u"TNS:protocol adapter error"_s},
+        {12571, u"TNS:packet writer failure"_s},
+        {25408, u"can not safely replay call"_s},
+    };
+    for (const auto &[number, words] : gone) {
+        const QString text = u"ORA-%1: "_s.arg(number, 5, 10, QChar(u'0')) + words;
+        QTest::addRow("OCI %d", number) << text << QString::number(number) << true;
+        QTest::addRow("ODBC %d", number) << u"[Oracle][ODBC][Ora]"_s + text << u"HY000"_s << true;
+    }
+    QTest::newRow("ODBC ORA-03135 with 08S01")
+        << u"[Oracle][ODBC][Ora]ORA-03135: connection lost contact"_s << u"08S01"_s << true;
+    QTest::newRow("ODBC link failure without a number")
+        << u"[Oracle][ODBC]Communication link failure."_s << u"08S01"_s << true;
+    QTest::newRow("unique") << u"ORA-00001: unique constraint (LIB.PK) violated"_s << u"1"_s
+                            << false;
+    QTest::newRow("no table") << u"ORA-00942: table or view does not exist"_s << u"942"_s << false;
+    QTest::newRow("child record") << u"ORA-02292: integrity constraint violated"_s << u"2292"_s
+                                  << false;
+    QTest::newRow("nothing") << u""_s << u""_s << false;
+}
+
+void TestDialect::lostSessions()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, native);
+    QFETCH(bool, lost);
+    const Dialect *oracle = dialectForDriver(u"QOCI"_s);
+    const QSqlError error(u"QOCI: Unable to execute statement"_s, text, QSqlError::StatementError,
+                          native);
+    QCOMPARE(sessionLost(oracle->oracleErrorNumber(error)), lost);
 }
 
 void TestDialect::ociDatabaseNames_data()

@@ -79,6 +79,12 @@ void TestErrorReport::reportsByErrorCode_data()
     QTest::newRow("lost, cancelled")
         << 1003 << 3113 << 0 << QStringList{u"网络非正常中断，重新连接数据库？"_s}
         << at + u"desc\r\n"_s + at + u"select 1\r\n"_s << 0;
+    QTest::newRow("idle time exceeded, cancelled")
+        << 1003 << 2396 << 0 << QStringList{u"网络非正常中断，重新连接数据库？"_s}
+        << at + u"desc\r\n"_s + at + u"select 1\r\n"_s << 0;
+    QTest::newRow("not logged on after it, cancelled")
+        << 1005 << 1012 << 0 << QStringList{u"网络非正常中断，重新连接数据库？"_s}
+        << at + u"desc\r\n"_s + at + u"select 1\r\n"_s << 0;
 }
 
 void TestErrorReport::reportsByErrorCode()
