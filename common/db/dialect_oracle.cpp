@@ -22,12 +22,17 @@ QString OracleDialect::open(QSqlDatabase &db, const QString &dsn, const QString 
     return Dialect::open(db, ociDatabaseName(dsn, server), QString(), user, password, programDir);
 }
 
+QString oracleSessionSettings()
+{
+    const QString form = u"'YYYY-MM-DD HH24:MI:SS'"_s;
+    return u"ALTER SESSION SET NLS_DATE_FORMAT = "_s + form + u" NLS_TIMESTAMP_FORMAT = "_s + form +
+           u" NLS_TIMESTAMP_TZ_FORMAT = "_s + form + u" NLS_COMP = BINARY NLS_SORT = BINARY"_s;
+}
+
 QString OracleDialect::startSession(QSqlDatabase &db) const
 {
-    // Implicit conversions of DATE columns (substr of a loan date, a date read as text) give
-    // the programs' form instead of the client's default (such as 13-DEC-26).
     QSqlQuery query(db);
-    if (!query.exec(u"ALTER SESSION SET NLS_DATE_FORMAT = 'YYYY-MM-DD HH24:MI:SS'"_s))
+    if (!query.exec(oracleSessionSettings()))
         return query.lastError().text();
     return {};
 }

@@ -25,6 +25,12 @@ public:
 // DSN as it stands (a TNS alias or a whole connect descriptor).
 QString ociDatabaseName(const QString &dsn, const QString &server);
 
+// The one ALTER SESSION every Oracle session runs at its start (and after each reconnect): dates
+// and timestamps of every kind read as text in the programs' "yyyy-mm-dd hh:mm:ss" form
+// (substr of a TIMESTAMP column would otherwise give 13-DEC-26), and comparisons and sorting
+// byte by byte, as the date window's text comparisons expect, whatever the client's NLS_LANG.
+QString oracleSessionSettings();
+
 // The server date as an output bind delivered it: up to the first NUL (an ODBC driver may leave
 // the C string's terminator and what followed it in the value), blanks trimmed.
 QString outputText(const QString &bound);

@@ -599,6 +599,9 @@ void TestDatabaseLayer::lostConnectionOffersReconnect()
         // The new session prepares the statement again.
         QCOMPARE(LIB_DB_Select(*lib, bound, r), qint16(0));
         QCOMPARE(r.text(0, 0), u"AB"_s);
+        // The new session ran the session's set-up again (dates as the programs read them).
+        QCOMPARE(LIB_DB_Select(*lib, u"SHOW DateStyle"_s, r), qint16(0));
+        QCOMPARE(r.text(0, 0), u"ISO, YMD"_s);
     } else {
         QCOMPARE(presenter.shown.size(), 1);
         QCOMPARE(LIB_DB_Select(*lib, lib->gSQL, r), qint16(-1));

@@ -31,6 +31,7 @@ private slots:
     void oracleErrorNumbers();
     void lostSessions_data();
     void lostSessions();
+    void oracleSessionSettingsText();
     void ociDatabaseNames_data();
     void ociDatabaseNames();
     void serverDateOutput_data();
@@ -233,6 +234,16 @@ void TestDialect::lostSessions()
     const QSqlError error(u"QOCI: Unable to execute statement"_s, text, QSqlError::StatementError,
                           native);
     QCOMPARE(sessionLost(oracle->oracleErrorNumber(error)), lost);
+}
+
+// What every Oracle session sets at its start, letter for letter.
+void TestDialect::oracleSessionSettingsText()
+{
+    QCOMPARE(
+        oracleSessionSettings(),
+        u"ALTER SESSION SET NLS_DATE_FORMAT = 'YYYY-MM-DD HH24:MI:SS' "
+        u"NLS_TIMESTAMP_FORMAT = 'YYYY-MM-DD HH24:MI:SS' "
+        u"NLS_TIMESTAMP_TZ_FORMAT = 'YYYY-MM-DD HH24:MI:SS' NLS_COMP = BINARY NLS_SORT = BINARY"_s);
 }
 
 void TestDialect::ociDatabaseNames_data()
