@@ -364,6 +364,18 @@ void TestCardsyncCommand::startUpFailureIsLogged()
     QVERIFY2(logged[0].endsWith(u";与数据库连接失败，启动失败！"_s), qPrintable(logged[0]));
     QVERIFY2(logged[1].endsWith(u';' + reason), qPrintable(logged[1]));
 
+    // A driver this installation lacks is named with those it has.
+    QFile noDriver(dir.filePath(u"nodriver.ini"_s));
+    QVERIFY(noDriver.open(QIODevice::WriteOnly));
+    noDriver.write("[LIB-DATA]\r\nLIB_SERVER=X\r\n[X]\r\nDRIVER=QNOSUCH\r\nDSN=x\r\n");
+    noDriver.close();
+    const ProgramRun driverless = cardsync({u"--run"_s, u"--config"_s, noDriver.fileName()});
+    QCOMPARE(driverless.exitCode, 1);
+    QVERIFY2(driverless.err.contains(
+                 u"error: 与数据库连接失败，启动失败！\n数据库驱动 QNOSUCH 未安装（已安装："_s),
+             qPrintable(driverless.err));
+    QVERIFY2(driverless.err.contains(u"QSQLITE"_s), qPrintable(driverless.err));
+
     // A configuration that is missing is reported by name and reason; the JSON summary still
     // gives monitoring its object: nothing done, no logs.
     const ProgramRun missing =

@@ -76,7 +76,7 @@ void TestShellMain::failedStepShowsItsMessageAndNoWindow_data()
     QTest::newRow("configuration file")
         << section + u"DRIVER=QSQLITE\r\nDSN=library.db\r\nPWD=口令\r\n"_s << u""_s
         << u"系统环境出错，启动失败！"_s;
-    QTest::newRow("database session") << section + u"DRIVER=QNOSUCHDRIVER\r\nDSN=library\r\n"_s
+    QTest::newRow("database session") << section + u"DRIVER=QSQLITE\r\nDSN=missing.db\r\n"_s
                                       << u""_s << u"与数据库连接失败，启动失败！"_s;
     QTest::newRow("message catalogue")
         << u""_s << u"DROP TABLE msg_mst"_s << u"系统初始化出错，启动失败！"_s;
