@@ -1,6 +1,6 @@
 #include "runtooltip.h"
 
-#include "sync/runreport.h"
+#include "sync/runrules.h"
 
 using namespace Qt::Literals::StringLiterals;
 

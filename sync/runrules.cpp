@@ -15,12 +15,26 @@ QString normalisedLastSync(const QString &text)
     return QDate::fromString(formatted, u"yyyy-MM-dd"_s).isValid() ? formatted : QString();
 }
 
+namespace {
+
+// The date a run kept, as the logs and summaries say it: "尚无" when there is none yet.
+QString keptDate(const QString &date)
+{
+    return u"，仍为："_s + (date.isEmpty() ? u"尚无"_s : date);
+}
+
+} // namespace
+
+QString lastSyncLine(bool moved, const QString &date)
+{
+    return moved ? u"最后同步时间："_s + date : u"最后同步时间未更新"_s + keptDate(date);
+}
+
 LastSyncDecision decideLastSync(const RunSettings &settings, const RunEnd &end)
 {
     if (settings.dryRun || !end.completed || end.startDate.isEmpty())
         return {};
-    const QString oldDate = normalisedLastSync(settings.lastSync);
-    const QString kept = u"，仍为："_s + (oldDate.isEmpty() ? u"尚无"_s : oldDate);
+    const QString kept = keptDate(normalisedLastSync(settings.lastSync));
     if (settings.restricted())
         return {false, u"限定范围的运行不更新最后同步时间"_s + kept};
     // Without the retry list the next run must look again at everything since the old date.

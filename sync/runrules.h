@@ -38,6 +38,11 @@ struct RunSettings
     }
 };
 
+// The shared last-synchronisation date as a run left it, in the words the window's tooltip and
+// the terminal's summary use: "最后同步时间：<date>" when the run moved it, otherwise
+// "最后同步时间未更新，仍为：<date>" ("尚无" when there is none yet).
+QString lastSyncLine(bool moved, const QString &date);
+
 // What the end of a run knows that decides the shared date.
 struct RunEnd
 {

@@ -17,8 +17,6 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-constexpr qint32 ErrAutomation = 440; // the run-time number of a failing database client call
-
 int typeCode(const QSqlField &field)
 {
     switch (field.metaType().id()) {
@@ -152,19 +150,7 @@ QSqlError failureOf(const QSqlQuery &query)
     return QSqlError(error.driverText(), error.databaseText(), error.type(), state);
 }
 
-// The Oracle number in a server error text ("ORA-" and five digits), or -1.
-qint32 oracleNumberIn(const QString &text)
-{
-    const qsizetype at = text.indexOf(u"ORA-"_s);
-    return at < 0 ? -1 : qint32(leadingNumber(text.mid(at + 4, 5)));
-}
-
 } // namespace
-
-qint32 DbFailure::oracleNumber() const
-{
-    return oracleNumberIn(text);
-}
 
 DbSession::DbSession() = default;
 
@@ -336,22 +322,22 @@ QString DbSession::openAndProbe(const DbSettings &settings, const Dialect &drive
 
 bool DbSession::open(const DbSettings &settings)
 {
+    m_lastStatement.clear();
     const QString driver = driverOrDefault(settings.driver);
     const Dialect *driverDialect = dialectForDriver(driver);
     if (!driverDialect || !QSqlDatabase::isDriverAvailable(driver)) {
-        m_failure = {1001, ErrAutomation,
+        m_failure = {1001, DbFailure::ClientCallFailed,
                      u"the database driver "_s + driver + u" is not available"_s,
                      u"LIB_DB_Connect"_s};
         return false;
     }
     release();
-    m_lastStatement.clear();
     m_name = u"cardsys-"_s + QUuid::createUuid().toString(QUuid::Id128);
     QSqlDatabase::addDatabase(driver, m_name);
     const QString error = openAndProbe(settings, *driverDialect);
     if (error.isEmpty())
         return true;
-    m_failure = {1001, ErrAutomation, error, u"LIB_DB_Connect"_s};
+    m_failure = {1001, DbFailure::ClientCallFailed, error, u"LIB_DB_Connect"_s};
     return false;
 }
 

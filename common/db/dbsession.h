@@ -30,13 +30,13 @@ struct DbSettings
 // database's words ("ORA-nnnnn: ..." where a number is known).
 struct DbFailure
 {
+    // The number of a failed database client call, as the client numbers it.
+    static constexpr qint32 ClientCallFailed = 440;
+
     qint32 code = 0;
     qint32 number = 0;
     QString text;
     QString proc;
-
-    // The Oracle number in the text ("ORA-" and five digits), or -1.
-    qint32 oracleNumber() const;
 };
 
 // How a select keeps its text values.

@@ -1,5 +1,6 @@
 #include "dialect.h"
 
+#include "common/text/textvalue.h"
 #include "dialect_oracle.h"
 #include "dialect_postgres.h"
 #include "dialect_sqlite.h"
@@ -85,6 +86,12 @@ bool sessionLost(int oracleNumber)
     static constexpr int Lost[] = {28,   1012, 1041,  1089,  1092,  2396,  2399, 3113,
                                    3114, 3135, 12537, 12547, 12560, 12571, 25408};
     return std::find(std::begin(Lost), std::end(Lost), oracleNumber) != std::end(Lost);
+}
+
+qint32 oracleNumberIn(const QString &text)
+{
+    const qsizetype at = text.indexOf(u"ORA-"_s);
+    return at < 0 ? -1 : qint32(leadingNumber(text.mid(at + 4, 5)));
 }
 
 const Dialect *dialectForDriver(const QString &driver)

@@ -64,6 +64,9 @@ public:
 // must roll back (25408).
 bool sessionLost(int oracleNumber);
 
+// The Oracle number in an error text ("ORA-" and five digits), or -1.
+qint32 oracleNumberIn(const QString &text);
+
 // The dialect of a Qt SQL driver name (QSQLITE, QPSQL, QOCI, QODBC); nullptr for any other.
 // QODBC stands for Oracle until the connection says what it reaches (dialectOf).
 // Dialects hold no state, so one shared instance per backend serves every session.

@@ -59,8 +59,8 @@ int OracleDialect::oracleErrorNumber(const QSqlError &error) const
     // Oracle's own texts carry the number ("ORA-03113: end-of-file on communication channel"),
     // through OCI and through Oracle's ODBC driver alike.
     const QString text = error.databaseText();
-    if (const qsizetype at = text.indexOf(u"ORA-"_s); at >= 0)
-        return text.mid(at + 4, 5).toInt();
+    if (text.contains(u"ORA-"_s))
+        return oracleNumberIn(text);
     // Through ODBC the native code is the SQLSTATE: class 08 is a connection that is gone
     // (08S01 communication link failure), whatever the text says.
     const QString native = error.nativeErrorCode();

@@ -1,7 +1,5 @@
 #include "selectresult.h"
 
-#include "common/text/textvalue.h"
-
 SelectResult::SelectResult(QList<Field> fields) : m_fields(std::move(fields)) {}
 
 void SelectResult::appendRow(QVariantList values)
@@ -39,5 +37,5 @@ QString SelectResult::text(int field, int row) const
 
 double SelectResult::number(int field, int row) const
 {
-    return leadingNumber(text(field, row));
+    return text(field, row).toDouble();
 }

@@ -1,13 +1,12 @@
 #include "database.h"
 
+#include "common/db/dialect.h"
 #include "config.h"
 #include "errorreport.h"
 
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
-
-constexpr qint32 ErrAutomation = 440; // the run-time number of a failing database client call
 
 // The session's failure as the library's error record: a beep, gErr filled.
 qint16 recordFailure(LibContext &lib)
@@ -121,14 +120,14 @@ QString LIB_GetServerDate(LibContext &lib)
         return date;
     // The report is about the clock, not about an older failure still on record.
     lib.gErr.clear();
-    lib.gPendingError = {ErrAutomation, u"LIB_GetServerDate"_s, error};
+    lib.gPendingError = {DbFailure::ClientCallFailed, u"LIB_GetServerDate"_s, error};
     LIB_DB_ShowError(lib);
     return {};
 }
 
 qint32 LIB_DB_OraErrNo(const LibContext &lib)
 {
-    return lib.session.lastFailure().oracleNumber();
+    return oracleNumberIn(lib.gErr.ErrDesc);
 }
 
 bool LIB_DB_Runs(const LibContext &lib, const QString &sql)

@@ -1,7 +1,7 @@
 #include "runsummary.h"
 
 #include "runcommand.h"
-#include "sync/runreport.h"
+#include "sync/runrules.h"
 
 #include <QHash>
 #include <QJsonArray>
@@ -58,15 +58,20 @@ QString retryListText(int size)
                     : QString::number(size);
 }
 
+void printCounters(QTextStream &out, const QJsonObject &counters)
+{
+    const auto count = [&counters](const QString &key) { return counters.value(key).toInt(); };
+    out << u"待检查处理读者："_s << count(u"readers"_s) << u"  已处理："_s
+        << count(u"readersDone"_s) << Qt::endl;
+    out << u"实际处理读者数："_s << count(u"readersChanged"_s) << u"  上载借阅记录数："_s
+        << count(u"loansUploaded"_s) << u"  清理还书记录数："_s << count(u"returnsCleared"_s)
+        << u"  上载历史记录数："_s << count(u"historyUploaded"_s) << Qt::endl;
+}
+
 void printSummary(QTextStream &out, const RunSummary &summary)
 {
     const RunOutcome &outcome = summary.outcome;
-    const RunCounters &c = outcome.counters;
-    out << u"待检查处理读者："_s << outcome.readers << u"  已处理："_s << outcome.readersDone
-        << Qt::endl;
-    out << u"实际处理读者数："_s << c.readersChanged << u"  上载借阅记录数："_s << c.loansUploaded
-        << u"  清理还书记录数："_s << c.returnsCleared << u"  上载历史记录数："_s
-        << c.historyUploaded << Qt::endl;
+    printCounters(out, countersJson(outcome));
     out << u"处理失败读者数："_s << outcome.failedReaders << u"  用时："_s
         << QString::number(summary.elapsedMs / 1000.0, 'f', 1) << u" 秒"_s << Qt::endl;
     out << u"重试名单读者数："_s << retryListText(outcome.retryListSize) << Qt::endl;

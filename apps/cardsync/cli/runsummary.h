@@ -27,6 +27,10 @@ QString statusName(int exitCode);
 // The size of the retry list as the summaries show it (-1: there is no list).
 QString retryListText(int size);
 
+// The two counter lines of the summary for people, from the counters as the JSON summary holds
+// them ("readers", "readersDone", "readersChanged", "loansUploaded", ...).
+void printCounters(QTextStream &out, const QJsonObject &counters);
+
 // The summary for people: counters, failed readers, retry list, duration, logs, date.
 void printSummary(QTextStream &out, const RunSummary &summary);
 

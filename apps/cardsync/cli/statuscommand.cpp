@@ -26,18 +26,12 @@ QString text(const QJsonObject &object, const QString &key)
 
 void printRecord(QTextStream &out, const QJsonObject &summary)
 {
-    const QJsonObject counters = summary.value(u"counters"_s).toObject();
     const QJsonValue retryList = summary.value(u"retryList"_s);
     out << u"上次运行："_s << text(summary, u"startedAt"_s) << u" 至 "_s
         << text(summary, u"endedAt"_s) << Qt::endl;
     out << u"结果："_s << text(summary, u"status"_s) << u"（退出码 "_s
         << number(summary, u"exitCode"_s) << u"）"_s << Qt::endl;
-    out << u"待检查处理读者："_s << number(counters, u"readers"_s) << u"  已处理："_s
-        << number(counters, u"readersDone"_s) << Qt::endl;
-    out << u"实际处理读者数："_s << number(counters, u"readersChanged"_s) << u"  上载借阅记录数："_s
-        << number(counters, u"loansUploaded"_s) << u"  清理还书记录数："_s
-        << number(counters, u"returnsCleared"_s) << u"  上载历史记录数："_s
-        << number(counters, u"historyUploaded"_s) << Qt::endl;
+    printCounters(out, summary.value(u"counters"_s).toObject());
     out << u"处理失败读者数："_s << number(summary, u"failedReaders"_s) << Qt::endl;
     out << u"重试名单读者数："_s << retryListText(retryList.isDouble() ? retryList.toInt() : -1)
         << Qt::endl;
