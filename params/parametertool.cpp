@@ -16,6 +16,19 @@ const ParameterRows &parameterCaptions()
     return captions;
 }
 
+QStringList ParameterSql::errorTableStatements(const QString &owner)
+{
+    if (owner.isEmpty())
+        return {CreateErrorTable, CreateErrorIndex};
+    const QString schema = u'"' + owner + u'"';
+    return {u" create table "_s + schema +
+                u".lt_up_error(ERROR_ID    char(2),ERROR_STRING    varchar2(2000),"_s
+                u"ERROR_DATE varchar2(18) ) "_s,
+            u" create index "_s + schema + u".error_id_idx on "_s + schema +
+                u".lt_up_error(error_id) "_s,
+            u" create synonym lt_up_error for "_s + schema + u".lt_up_error "_s};
+}
+
 ParameterTool::ParameterTool(LibContext &lib) : m_lib(lib) {}
 
 ParameterRows ParameterTool::rows() const
@@ -55,11 +68,21 @@ qint16 ParameterTool::repairParameters()
     return 0;
 }
 
+QString ParameterTool::errorTableOwner() const
+{
+    // lend_lst stands for the circulation tables, which the run writes beside this one.
+    const std::optional<TableLocation> circulation = m_lib.session.locateTable(u"lend_lst"_s);
+    return circulation && circulation->route != NameRoute::Own ? circulation->owner : QString();
+}
+
 qint16 ParameterTool::createErrorTable()
 {
+    const QStringList statements = ParameterSql::errorTableStatements(errorTableOwner());
     LIB_DB_BeginTrans(m_lib);
-    if (!execute(ParameterSql::CreateErrorTable) || !execute(ParameterSql::CreateErrorIndex))
-        return -1;
+    for (const QString &sql : statements) {
+        if (!execute(sql))
+            return -1;
+    }
     LIB_DB_CommitTrans(m_lib);
     return 0;
 }

@@ -3,6 +3,7 @@
 #include "common/report/libcontext.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <array>
 
@@ -26,6 +27,11 @@ inline const QString CreateErrorIndex =
     QStringLiteral(" create index error_id_idx on lt_up_error(error_id) ");
 inline const QString RepairParameters =
     QStringLiteral(" insert into sys_comm_para values('24','无线外采','') ");
+
+// The statements that make the upload-error table: CreateErrorTable and CreateErrorIndex as they
+// stand when it belongs to the account's own schema (owner ""); otherwise the table and its
+// index in the owner's schema and a synonym through which the account names it unqualified.
+QStringList errorTableStatements(const QString &owner);
 } // namespace ParameterSql
 
 // The two messages of the checks.
@@ -58,8 +64,12 @@ public:
     // error and returns -1.
     qint16 repairParameters();
 
-    // Creates the upload-error table and its index in one transaction; on failure rolls back,
-    // reports the error and returns -1.
+    // The schema the upload-error table belongs in when not the account's own: the owner of
+    // the circulation tables that the account reaches through synonyms; "" otherwise.
+    QString errorTableOwner() const;
+
+    // Creates the upload-error table and its index in one transaction, in the schema of
+    // errorTableOwner(); on failure rolls back, reports the error and returns -1.
     qint16 createErrorTable();
 
 private:

@@ -12,7 +12,12 @@ RunLock::RunLock(const LibContext &lib)
     m_file.setStaleLockTime(0);
 }
 
-RunLock::~RunLock() = default;
+RunLock::~RunLock()
+{
+    // The lock row's transaction ends without a commit.
+    if (m_guard)
+        LIB_DB_Rollback(*m_guard);
+}
 
 bool RunLock::tryLock()
 {
@@ -25,7 +30,7 @@ bool RunLock::lockFile()
         return true;
     if (m_file.error() != QLockFile::LockFailedError) {
         // A folder where no file can be made (read-only): the database lock still guards.
-        m_note = u"无法建立锁文件 "_s + LIB_ProgramDir(m_lib) + u"cardsync.lock"_s;
+        m_notes.append(u"无法建立锁文件 "_s + LIB_ProgramDir(m_lib) + u"cardsync.lock"_s);
         return true;
     }
     qint64 pid = 0;
@@ -46,11 +51,28 @@ bool RunLock::lockDatabase()
         m_guard.reset();
         return lockDatabaseFile(file);
     }
+    if (!m_guard->session.sessionLockStatement().isEmpty())
+        return takeOnGuard(LIB_DB_SessionLock,
+                           u"另一同步正在同一数据库上进行（其他工作站或程序目录）"_s);
+    // Without the upload-error table there is no row to lock: the lock file guards alone, as
+    // it did before the table was made.
+    if (!LIB_DB_Runs(*m_guard, u"select error_id from lt_up_error where 1=0"_s)) {
+        m_notes.append(u"上载日志表不可用，未取得数据库同步锁，仅以程序目录的锁文件防止重复同步"_s);
+        m_guard.reset();
+        return true;
+    }
+    return takeOnGuard(
+        LIB_DB_LockRow,
+        u"另一同步正在同一数据库上进行（其他工作站或程序目录，上载日志表的锁定行）"_s);
+}
+
+bool RunLock::takeOnGuard(qint16 (*take)(LibContext &, bool *), const QString &heldElsewhere)
+{
     bool taken = true;
-    if (LIB_DB_SessionLock(*m_guard, &taken) < 0)
+    if (take(*m_guard, &taken) < 0)
         return withoutDatabaseLock(m_guard->gErr.ErrDesc);
     if (!taken)
-        m_why = u"另一同步正在同一数据库上进行（其他工作站或程序目录）"_s;
+        m_why = heldElsewhere;
     return taken;
 }
 

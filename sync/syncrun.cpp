@@ -116,8 +116,8 @@ RunOutcome SyncRun::run(const RunSettings &settings)
     m_databaseLockProblem = lock ? lock->databaseProblem() : QString();
     m_retryListProblem.clear();
     m_retryListWritesFailed = 0;
-    if (lock && !lock->note().isEmpty())
-        m_notes.append(lock->note());
+    if (lock)
+        m_notes.append(lock->notes());
     if (!m_databaseLockProblem.isEmpty())
         m_notes.append(m_databaseLockProblem);
     m_centreFailures = CentreFailureCount(settings.maxCentreFailures);

@@ -310,7 +310,7 @@ QString DbSession::openAndProbe(const DbSettings &settings, const Dialect &drive
     // The storage form of MARC records: wide columns are declared above 2000.
     if (!probe(db, *reached, u"select marc03 from marc_data where rownum=1"_s, &error))
         return error;
-    m_unicodeMarc = reached->declaredSize(db, u"marc_data"_s, u"marc03"_s) > 2000;
+    m_marcColumn = reached->columnFacts(db, u"marc_data"_s, u"marc03"_s);
     for (const QString &sql : {u"select * from marc where rownum=1"_s,
                                u"select marc_idx_cont from marc_idx where rownum=1"_s,
                                u"select * from max_class_serial where rownum=1"_s}) {
@@ -323,6 +323,7 @@ QString DbSession::openAndProbe(const DbSettings &settings, const Dialect &drive
 bool DbSession::open(const DbSettings &settings)
 {
     m_lastStatement.clear();
+    m_marcColumn.reset();
     const QString driver = driverOrDefault(settings.driver);
     const Dialect *driverDialect = dialectForDriver(driver);
     if (!driverDialect || !QSqlDatabase::isDriverAvailable(driver)) {
@@ -410,16 +411,87 @@ std::optional<bool> DbSession::takeSessionLock()
     return answer == u"true"_s || answer == u"t"_s || answer == u"1"_s;
 }
 
+const QString DbSession::LockRowSelect =
+    u"select error_id from lt_up_error where error_id = 'LK' for update nowait"_s;
+const QString DbSession::LockRowInsert =
+    u"insert into lt_up_error (error_id, error_string, error_date) values "_s
+    u"('LK', 'cardsync run lock', '')"_s;
+
+// The lock row locked in a new transaction: true (the transaction stays open), false when
+// another session holds it (Oracle's 54, resource busy), nothing after any other failure.
+std::optional<bool> DbSession::lockRowInNewTransaction(bool *found)
+{
+    begin();
+    SelectResult r;
+    if (select(Statement{LockRowSelect, {}}, r, TextValues::Trimmed)) {
+        *found = r.recordCount() > 0;
+        if (*found)
+            return true;
+        rollback();
+        return false;
+    }
+    const bool held = m_failure.number == 54;
+    rollback();
+    if (held) {
+        *found = true;
+        return false;
+    }
+    return std::nullopt;
+}
+
+std::optional<bool> DbSession::takeLockRow()
+{
+    bool found = false;
+    const std::optional<bool> first = lockRowInNewTransaction(&found);
+    if (found || !first)
+        return first;
+    // No row yet: put it in for every later run, then lock it.
+    begin();
+    if (!execute(LockRowInsert, 0)) {
+        rollback();
+        return std::nullopt;
+    }
+    commit();
+    const std::optional<bool> taken = lockRowInNewTransaction(&found);
+    return found ? taken : std::nullopt;
+}
+
 QString DbSession::databaseFile() const
 {
     const Dialect *sessionDialect = dialect();
     return sessionDialect ? sessionDialect->databaseFile(connection()) : QString();
 }
 
-QString DbSession::serverDate(QString *error) const
+std::optional<TableLocation> DbSession::locateTable(const QString &table) const
 {
     const Dialect *sessionDialect = dialect();
     QSqlDatabase db = connection();
-    *error = u"no open database session"_s;
-    return sessionDialect && db.isOpen() ? sessionDialect->serverDate(db, error) : QString();
+    if (!sessionDialect || !db.isOpen())
+        return std::nullopt;
+    return sessionDialect->locateTable(db, table);
+}
+
+QString DbSession::serverDate(QString *error, QString *switchNote)
+{
+    const Dialect *sessionDialect = dialect();
+    QSqlDatabase db = connection();
+    if (!sessionDialect || !db.isOpen()) {
+        *error = u"no open database session"_s;
+        return {};
+    }
+    const auto usual = [&](QString *why) { return sessionDialect->serverDate(db, why); };
+    const auto second = [&](QString *why) { return sessionDialect->secondServerDate(db, why); };
+    return m_clock.read(usual,
+                        sessionDialect->secondServerDateWay().isEmpty()
+                            ? ServerClock::Reading()
+                            : ServerClock::Reading(second),
+                        error, switchNote);
+}
+
+QString DbSession::serverDateWay() const
+{
+    const Dialect *sessionDialect = dialect();
+    return sessionDialect
+               ? m_clock.way(sessionDialect->serverDateWay(), sessionDialect->secondServerDateWay())
+               : QString();
 }

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "schemafacts.h"
 #include "selectresult.h"
+#include "serverclock.h"
 #include "statement.h"
 
 #include <QString>
@@ -87,13 +89,30 @@ public:
     std::optional<bool> takeSessionLock();
     // The statement of that lock; "" when the backend has none.
     QString sessionLockStatement() const;
+    // Where the backend has no such lock (Oracle without extra grants): the run's row of the
+    // upload-error table, locked without waiting inside a transaction left open, never
+    // committed, until rollback() or the end of the session. Whether it was free; nothing when
+    // a statement failed otherwise. The first run that finds no row puts it in.
+    std::optional<bool> takeLockRow();
+    // The lock row's statements, in the order takeLockRow runs them.
+    static const QString LockRowSelect;
+    static const QString LockRowInsert;
     // The file of a database held in one file (SQLite), "" for a server database.
     QString databaseFile() const;
-    // The server's date and time ("yyyy-mm-dd hh:mm:ss"); "" and *error on failure.
-    QString serverDate(QString *error) const;
+    // The server's date and time ("yyyy-mm-dd hh:mm:ss"); "" and *error on failure. When the
+    // backend's usual way fails for good and a second way works, the session switches to it;
+    // the call that switches sets *switchNote to why.
+    QString serverDate(QString *error, QString *switchNote);
+    // Which way serverDate reads the date (after a switch, with why).
+    QString serverDateWay() const;
 
     // marc_data keeps wide columns (marc03 declared above 2000).
-    bool unicodeMarc() const { return m_unicodeMarc; }
+    bool unicodeMarc() const { return wideMarcColumn(m_marcColumn); }
+    // What the catalogue said of marc_data.marc03 when the session opened; nullopt when it
+    // found no such column.
+    const std::optional<ColumnFacts> &marcColumn() const { return m_marcColumn; }
+    // Where a table named without an owner lies for this session; nullopt when it sees none.
+    std::optional<TableLocation> locateTable(const QString &table) const;
     // The Oracle text of the last statement the session ran itself (the probes of open).
     QString lastStatement() const { return m_lastStatement; }
     const DbFailure &lastFailure() const { return m_failure; }
@@ -105,6 +124,7 @@ private:
     bool probe(QSqlDatabase &db, const Dialect &dialect, const QString &sql, QString *error);
     bool fail(qint32 code, const QString &proc, const QSqlQuery &query);
     bool notConnected(qint32 code, const QString &proc);
+    std::optional<bool> lockRowInNewTransaction(bool *found);
     bool readRows(QSqlQuery &query, TextValues texts, SelectResult &r);
     QSqlQuery *prepared(QSqlDatabase &db, const Dialect &dialect, const QString &sql);
     bool selectBound(QSqlDatabase &db, const Dialect &dialect, const Statement &statement,
@@ -115,5 +135,6 @@ private:
     QString m_lastStatement;
     DbFailure m_failure;
     bool m_inTransaction = false;
-    bool m_unicodeMarc = false;
+    std::optional<ColumnFacts> m_marcColumn;
+    ServerClock m_clock;
 };

@@ -7,8 +7,6 @@
 
 #include <QRegularExpression>
 #include <QSqlDriver>
-#include <QSqlField>
-#include <QSqlRecord>
 
 #include <algorithm>
 #include <iterator>
@@ -65,11 +63,6 @@ QString Dialect::adapt(const QString &oracleSql) const
     return sql.replace(rownum, u" LIMIT 1"_s).replace(dump, u"\\1"_s);
 }
 
-int Dialect::declaredSize(QSqlDatabase &db, const QString &table, const QString &column) const
-{
-    return db.record(table).field(column).length();
-}
-
 QString Dialect::serverErrorText(const QSqlError &error) const
 {
     const QString text = error.databaseText().isEmpty() ? error.text() : error.databaseText();
@@ -124,13 +117,30 @@ QString odbcAttributeValue(const QString &value)
     return u'{' + QString(value).replace(u"}"_s, u"}}"_s) + u'}';
 }
 
+OdbcCredentialForm odbcCredentialForm(const QVersionNumber &qt)
+{
+    return qt >= QVersionNumber(6, 6) ? OdbcCredentialForm::QuotedByQt
+                                      : OdbcCredentialForm::AsGiven;
+}
+
+QString odbcCredential(const QString &value, OdbcCredentialForm form)
+{
+    const bool quotedByQt =
+        value.contains(u';') || value.startsWith(u'"') || value.startsWith(u'\'');
+    if (form == OdbcCredentialForm::QuotedByQt && quotedByQt)
+        return value;
+    return odbcAttributeValue(value);
+}
+
 QString openOdbc(QSqlDatabase &db, const QString &dsn, const QString &user, const QString &password)
 {
     // The driver takes a name without "=" as a data source name and appends UID and PWD to the
-    // connection string as they are.
+    // connection string, in the form of the Qt version the program runs with.
+    const OdbcCredentialForm form =
+        odbcCredentialForm(QVersionNumber::fromString(QString::fromLatin1(qVersion())));
     db.setDatabaseName(dsn);
-    db.setUserName(odbcAttributeValue(user));
-    db.setPassword(odbcAttributeValue(password));
+    db.setUserName(odbcCredential(user, form));
+    db.setPassword(odbcCredential(password, form));
     return db.open() ? QString() : db.lastError().text();
 }
 

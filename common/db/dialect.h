@@ -1,8 +1,11 @@
 #pragma once
 
+#include "schemafacts.h"
+
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QString>
+#include <QVersionNumber>
 
 // What differs between the database backends. Statements keep their Oracle text (that is what
 // gSQL and the error report show); a dialect adapts them just before they run, opens the
@@ -37,9 +40,25 @@ public:
 
     // The server's current date and time as "yyyy-mm-dd hh:mm:ss"; "" and *error on failure.
     virtual QString serverDate(QSqlDatabase &db, QString *error) const = 0;
+    // What serverDate reads, as the set-up check names it.
+    virtual QString serverDateWay() const = 0;
+    // A second way to the server's date for when serverDate fails for good; "" (and *error)
+    // where there is none.
+    virtual QString secondServerDate(QSqlDatabase &, QString *error) const
+    {
+        *error = QStringLiteral("no second way to the server date");
+        return {};
+    }
+    virtual QString secondServerDateWay() const { return {}; }
 
-    // The declared size of a text column, or -1.
-    virtual int declaredSize(QSqlDatabase &db, const QString &table, const QString &column) const;
+    // Where the table that statements name without an owner lies for this session; nullopt
+    // when the session sees no table of that name.
+    virtual std::optional<TableLocation> locateTable(QSqlDatabase &db,
+                                                     const QString &table) const = 0;
+    // The declared type and size of a column of that table, from the database's own catalogue;
+    // nullopt when the session sees no such column.
+    virtual std::optional<ColumnFacts> columnFacts(QSqlDatabase &db, const QString &table,
+                                                   const QString &column) const = 0;
 
     // A statement that takes a lock held by the session until it ends, which a second session
     // on the same database cannot take: true in its first column when taken. "" when the
@@ -77,13 +96,28 @@ const Dialect *dialectForDriver(const QString &driver);
 const Dialect *dialectOf(const QSqlDatabase &db);
 
 // Opens an ODBC connection: DSN is a data source name or a whole connection string
-// ("DRIVER=...;SERVER=..."); the password is quoted so that ";" and braces in it stay its own.
+// ("DRIVER=...;SERVER=..."); user and password are given to Qt's driver so that ";" and braces
+// in them stay their own, in the form the installed Qt expects.
 QString openOdbc(QSqlDatabase &db, const QString &dsn, const QString &user,
                  const QString &password);
 
 // A value of an ODBC connection string as the value of one attribute: braced, with "}"
 // doubled, when it holds a character that would end or change the attribute.
 QString odbcAttributeValue(const QString &value);
+
+// How Qt's ODBC driver puts the user name and password into the connection string: up to
+// Qt 6.5 as they are given; from Qt 6.6 it wraps a value that holds ";" or begins with a quote
+// in quotes itself ('"' or "'"), and leaves every other value as given.
+enum class OdbcCredentialForm
+{
+    AsGiven,
+    QuotedByQt
+};
+OdbcCredentialForm odbcCredentialForm(const QVersionNumber &qt);
+
+// The user name or password to give Qt's driver in that form: braced by us where Qt passes it
+// on as given, left to Qt where Qt quotes it (a second quoting would become part of it).
+QString odbcCredential(const QString &value, OdbcCredentialForm form);
 
 // The Qt SQL driver named by the DRIVER key of the configuration; empty means Oracle.
 QString driverOrDefault(const QString &configured);

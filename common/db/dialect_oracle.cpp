@@ -1,5 +1,7 @@
 #include "dialect_oracle.h"
 
+#include "common/text/sqlhelpers.h"
+
 #include <QSqlQuery>
 
 using namespace Qt::Literals::StringLiterals;
@@ -52,6 +54,78 @@ QString OracleDialect::serverDate(QSqlDatabase &db, QString *error) const
         return {};
     }
     return outputText(query.boundValue(0).toString());
+}
+
+QString oracleSysdateSelect()
+{
+    return u"select to_char(sysdate, 'YYYY-MM-DD HH24:MI:SS') from dual"_s;
+}
+
+QString OracleDialect::secondServerDate(QSqlDatabase &db, QString *error) const
+{
+    QSqlQuery query(db);
+    if (!query.exec(oracleSysdateSelect()) || !query.next()) {
+        *error = query.lastError().text();
+        return {};
+    }
+    return query.value(0).toString();
+}
+
+namespace {
+
+NameRoute routeOfKind(const QString &kind)
+{
+    if (kind == u"S"_s)
+        return NameRoute::PrivateSynonym;
+    if (kind == u"P"_s)
+        return NameRoute::PublicSynonym;
+    return NameRoute::Own;
+}
+
+QList<DictionaryRow> dictionaryRows(QSqlDatabase &db, const QString &schema, const QString &name,
+                                    bool publicToo)
+{
+    QList<DictionaryRow> rows;
+    QSqlQuery query(db);
+    query.setForwardOnly(true);
+    if (!query.exec(oracleDictionarySelect(schema, name, publicToo)))
+        return rows;
+    while (query.next())
+        rows.append({routeOfKind(query.value(0).toString()), query.value(1).toString(),
+                     query.value(2).toString()});
+    return rows;
+}
+
+} // namespace
+
+std::optional<TableLocation> OracleDialect::locateTable(QSqlDatabase &db,
+                                                        const QString &table) const
+{
+    QSqlQuery query(db);
+    if (!query.exec(u"select sys_context('USERENV', 'CURRENT_SCHEMA') from dual"_s) ||
+        !query.next())
+        return std::nullopt;
+    return resolveOracleName(query.value(0).toString(), table.toUpper(),
+                             [&db](const QString &schema, const QString &name, bool publicToo) {
+                                 return dictionaryRows(db, schema, name, publicToo);
+                             });
+}
+
+std::optional<ColumnFacts> OracleDialect::columnFacts(QSqlDatabase &db, const QString &table,
+                                                      const QString &column) const
+{
+    const std::optional<TableLocation> location = locateTable(db, table);
+    if (!location)
+        return std::nullopt;
+    // DATA_LENGTH is in bytes whatever the column's length semantics.
+    QSqlQuery query(db);
+    if (!query.exec(u"select data_type, data_length from all_tab_columns where owner = "_s +
+                    LIB_SQLQuote(location->owner) + u" and table_name = "_s +
+                    LIB_SQLQuote(location->name) + u" and column_name = "_s +
+                    LIB_SQLQuote(column.toUpper())) ||
+        !query.next())
+        return std::nullopt;
+    return ColumnFacts{*location, query.value(0).toString(), query.value(1).toInt(), true};
 }
 
 int OracleDialect::oracleErrorNumber(const QSqlError &error) const

@@ -17,6 +17,15 @@ public:
     // number bound against CHAR(20) would find nothing. Values are written in.
     bool bindsValues() const override { return false; }
     QString serverDate(QSqlDatabase &db, QString *error) const override;
+    QString serverDateWay() const override { return QStringLiteral("SYS_GetServerDate"); }
+    // SYSDATE, which every account can read.
+    QString secondServerDate(QSqlDatabase &db, QString *error) const override;
+    QString secondServerDateWay() const override { return QStringLiteral("SYSDATE"); }
+    // From the data dictionary: the driver's own column descriptions miss public synonyms (QOCI)
+    // or count NVARCHAR2 sizes in characters (ODBC).
+    std::optional<TableLocation> locateTable(QSqlDatabase &db, const QString &table) const override;
+    std::optional<ColumnFacts> columnFacts(QSqlDatabase &db, const QString &table,
+                                           const QString &column) const override;
     int oracleErrorNumber(const QSqlError &error) const override;
 };
 
@@ -30,6 +39,9 @@ QString ociDatabaseName(const QString &dsn, const QString &server);
 // (substr of a TIMESTAMP column would otherwise give 13-DEC-26), and comparisons and sorting
 // byte by byte, as the date window's text comparisons expect, whatever the client's NLS_LANG.
 QString oracleSessionSettings();
+
+// The server date read from SYSDATE in the programs' form.
+QString oracleSysdateSelect();
 
 // The server date as an output bind delivered it: up to the first NUL (an ODBC driver may leave
 // the C string's terminator and what followed it in the value), blanks trimmed.

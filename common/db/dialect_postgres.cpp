@@ -1,5 +1,7 @@
 #include "dialect_postgres.h"
 
+#include "common/text/sqlhelpers.h"
+
 #include <QRegularExpression>
 #include <QSqlQuery>
 
@@ -66,6 +68,8 @@ int PostgresDialect::oracleErrorNumber(const QSqlError &error) const
         return 3113;
     if (state == u"23505"_s)
         return 1;
+    if (state == u"55P03"_s) // lock_not_available: a row locked with NOWAIT
+        return 54;
     if (state == u"23503"_s)
         return text.contains(u"still referenced"_s) ? 2292 : 2291;
     if (state == u"23502"_s)
@@ -86,4 +90,33 @@ QString PostgresDialect::sessionLockStatement() const
     // An advisory lock of the whole database, released when the session ends (also when its
     // process is killed). The key spells "card".
     return u"select pg_try_advisory_lock(1667330660)"_s;
+}
+
+std::optional<TableLocation> PostgresDialect::locateTable(QSqlDatabase &db,
+                                                          const QString &table) const
+{
+    QSqlQuery query(db);
+    if (!query.exec(u"select n.nspname, c.relname from pg_class c join pg_namespace n "_s
+                    u"on n.oid = c.relnamespace where c.oid = to_regclass("_s +
+                    LIB_SQLQuote(table) + u')') ||
+        !query.next())
+        return std::nullopt;
+    return TableLocation{query.value(0).toString(), query.value(1).toString(), NameRoute::Own};
+}
+
+std::optional<ColumnFacts> PostgresDialect::columnFacts(QSqlDatabase &db, const QString &table,
+                                                        const QString &column) const
+{
+    const std::optional<TableLocation> location = locateTable(db, table);
+    if (!location)
+        return std::nullopt;
+    QSqlQuery query(db);
+    if (!query.exec(u"select data_type, coalesce(character_maximum_length, -1) "_s
+                    u"from information_schema.columns where table_schema = "_s +
+                    LIB_SQLQuote(location->owner) + u" and table_name = "_s +
+                    LIB_SQLQuote(location->name) + u" and column_name = "_s +
+                    LIB_SQLQuote(column.toLower())) ||
+        !query.next())
+        return std::nullopt;
+    return ColumnFacts{*location, query.value(0).toString(), query.value(1).toInt(), false};
 }

@@ -13,6 +13,11 @@ public:
     QString startSession(QSqlDatabase &db) const override;
     QString adapt(const QString &oracleSql) const override;
     QString serverDate(QSqlDatabase &db, QString *error) const override;
+    QString serverDateWay() const override { return QStringLiteral("clock_timestamp()"); }
     QString sessionLockStatement() const override;
+    // The table the search path finds; sizes of character columns in characters.
+    std::optional<TableLocation> locateTable(QSqlDatabase &db, const QString &table) const override;
+    std::optional<ColumnFacts> columnFacts(QSqlDatabase &db, const QString &table,
+                                           const QString &column) const override;
     int oracleErrorNumber(const QSqlError &error) const override;
 };

@@ -1,5 +1,7 @@
 #include "dialect_sqlite.h"
 
+#include "common/text/sqlhelpers.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -34,19 +36,38 @@ QString SqliteDialect::serverDate(QSqlDatabase &db, QString *error) const
     return query.value(0).toString();
 }
 
-int SqliteDialect::declaredSize(QSqlDatabase &db, const QString &table, const QString &column) const
+std::optional<TableLocation> SqliteDialect::locateTable(QSqlDatabase &db,
+                                                        const QString &table) const
 {
+    QSqlQuery query(db);
+    if (!query.exec(u"select name from sqlite_master where type in ('table', 'view') and "_s
+                    u"name = "_s +
+                    LIB_SQLQuote(table) + u" collate nocase"_s) ||
+        !query.next())
+        return std::nullopt;
+    return TableLocation{u"main"_s, query.value(0).toString(), NameRoute::Own};
+}
+
+std::optional<ColumnFacts> SqliteDialect::columnFacts(QSqlDatabase &db, const QString &table,
+                                                      const QString &column) const
+{
+    const std::optional<TableLocation> location = locateTable(db, table);
+    if (!location)
+        return std::nullopt;
+    // The size of a declared type such as VARCHAR(4000); SQLite itself enforces none.
     static const QRegularExpression size(u"\\(\\s*(\\d+)"_s);
     QSqlQuery query(db);
-    if (!query.exec(u"PRAGMA table_info("_s + table + u')'))
-        return -1;
+    if (!query.exec(u"PRAGMA table_info("_s + LIB_SQLQuote(location->name) + u')'))
+        return std::nullopt;
     while (query.next()) {
         if (query.value(1).toString().compare(column, Qt::CaseInsensitive) != 0)
             continue;
-        const QRegularExpressionMatch match = size.match(query.value(2).toString());
-        return match.hasMatch() ? match.captured(1).toInt() : -1;
+        const QString type = query.value(2).toString();
+        const QRegularExpressionMatch match = size.match(type);
+        return ColumnFacts{*location, type, match.hasMatch() ? match.captured(1).toInt() : -1,
+                           false};
     }
-    return -1;
+    return std::nullopt;
 }
 
 int SqliteDialect::oracleErrorNumber(const QSqlError &error) const

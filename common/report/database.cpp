@@ -3,6 +3,7 @@
 #include "common/db/dialect.h"
 #include "config.h"
 #include "errorreport.h"
+#include "logfile.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -115,7 +116,11 @@ qint16 LIB_DB_Rollback(LibContext &lib)
 QString LIB_GetServerDate(LibContext &lib)
 {
     QString error;
-    const QString date = lib.session.serverDate(&error);
+    QString switchNote;
+    const QString date = lib.session.serverDate(&error, &switchNote);
+    if (!switchNote.isEmpty())
+        LIB_WriteLogFile(lib, u"LIB_GetServerDate"_s,
+                         u"服务器时间改读 "_s + lib.session.serverDateWay(), 0);
     if (!date.isEmpty())
         return date;
     // The report is about the clock, not about an older failure still on record.
@@ -145,6 +150,16 @@ qint16 LIB_DB_SessionLock(LibContext &lib, bool *taken)
     if (const QString sql = lib.session.sessionLockStatement(); !sql.isEmpty())
         lib.gSQL = sql;
     const std::optional<bool> free = lib.session.takeSessionLock();
+    if (!free)
+        return recordFailure(lib);
+    *taken = *free;
+    return 0;
+}
+
+qint16 LIB_DB_LockRow(LibContext &lib, bool *taken)
+{
+    lib.gSQL = DbSession::LockRowSelect;
+    const std::optional<bool> free = lib.session.takeLockRow();
     if (!free)
         return recordFailure(lib);
     *taken = *free;

@@ -43,6 +43,9 @@ qint16 LIB_DB_Rollback(LibContext &lib);
 // session ends: *taken tells whether it was free. A backend without such a lock counts as
 // taken. 0, or -1 with gErr filled.
 qint16 LIB_DB_SessionLock(LibContext &lib, bool *taken);
+// The same lock where the backend has none of its own: the run's row of the upload-error
+// table, held until LIB_DB_Rollback or the end of the session. 0, or -1 with gErr filled.
+qint16 LIB_DB_LockRow(LibContext &lib, bool *taken);
 
 // Whether the statement runs on the session (a probe): nothing is recorded, neither gSQL nor an
 // error, and nothing is shown.

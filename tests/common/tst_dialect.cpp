@@ -1,5 +1,6 @@
 #include "common/db/dialect.h"
 #include "common/db/dialect_oracle.h"
+#include "common/db/serverclock.h"
 #include "testdatabase.h"
 
 #include <QSqlError>
@@ -10,6 +11,11 @@
 using namespace Qt::Literals::StringLiterals;
 
 Q_DECLARE_METATYPE(TestDatabase::Backend)
+
+// Recorded dictionary rows, keyed "SCHEMA.NAME" (the rows a lookup of that name in that schema
+// returns, public synonyms among them only where the lookup asks for them).
+using RecordedDictionary = QMap<QString, QList<DictionaryRow>>;
+Q_DECLARE_METATYPE(RecordedDictionary)
 
 namespace {
 
@@ -40,6 +46,15 @@ private slots:
     void odbcAttributeValues();
     void oracleTableDefinitionRuns_data();
     void oracleTableDefinitionRuns();
+    void oracleNameResolution_data();
+    void oracleNameResolution();
+    void storageFormFromDictionary_data();
+    void storageFormFromDictionary();
+    void serverDateSecondWay();
+    void odbcCredentials_data();
+    void odbcCredentials();
+    void tableFoundThroughSearchPath();
+    void oracleSysdateText();
 };
 
 void TestDialect::adapt_data()
@@ -133,8 +148,13 @@ void TestDialect::oracleTableDefinitionRuns()
         QVERIFY2(query.exec(dialect->adapt(ErrorTable)), qPrintable(query.lastError().text()));
         QVERIFY2(query.exec(dialect->adapt(u"create table dated (n number(6), d date)"_s)),
                  qPrintable(query.lastError().text()));
-        QCOMPARE(dialect->declaredSize(db, u"lt_up_error"_s, u"error_string"_s), 2000);
-        QCOMPARE(dialect->declaredSize(db, u"lt_up_error"_s, u"error_date"_s), 18);
+        const std::optional<ColumnFacts> text =
+            dialect->columnFacts(db, u"lt_up_error"_s, u"error_string"_s);
+        QVERIFY(text);
+        QCOMPARE(text->size, 2000);
+        QCOMPARE(dialect->columnFacts(db, u"LT_UP_ERROR"_s, u"ERROR_DATE"_s)->size, 18);
+        QVERIFY(!dialect->columnFacts(db, u"lt_up_error"_s, u"no_such_column"_s));
+        QVERIFY(!dialect->columnFacts(db, u"no_such_table"_s, u"error_date"_s));
         QVERIFY(query.exec(u"insert into dated values (12, '2017-03-05 09:30:15')"_s));
         QVERIFY(query.exec(u"select n, d from dated"_s) && query.next());
         QCOMPARE(query.value(0).toInt(), 12);
@@ -158,6 +178,13 @@ void TestDialect::oracleErrorNumbers_data()
         << u"ORA-02292: integrity constraint (LIB.FK) violated - child record found"_s << u"2292"_s
         << 2292;
     QTest::newRow("OCI number only") << u""_s << u"3114"_s << 3114;
+    // The run's lock row held by another session.
+    QTest::newRow("OCI resource busy")
+        << u"ORA-00054: resource busy and acquire with NOWAIT specified or timeout expired"_s
+        << u"54"_s << 54;
+    QTest::newRow("ODBC resource busy")
+        << u"[Oracle][ODBC][Ora]ORA-00054: resource busy and acquire with NOWAIT specified"_s
+        << u"HY000"_s << 54;
     QTest::newRow("ODBC text wins over SQLSTATE")
         << u"[Oracle][ODBC][Ora]ORA-12541: TNS:no listener"_s << u"08001"_s << 12541;
     QTest::newRow("ODBC link failure without a number")
@@ -300,6 +327,234 @@ void TestDialect::odbcAttributeValues()
     QFETCH(QString, value);
     QFETCH(QString, attribute);
     QCOMPARE(odbcAttributeValue(value), attribute);
+}
+
+void TestDialect::oracleNameResolution_data()
+{
+    QTest::addColumn<RecordedDictionary>("dictionary");
+    QTest::addColumn<QString>("owner"); // "" when nothing is found
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<int>("route");
+
+    const DictionaryRow ownTable{NameRoute::Own, u"CIRC"_s, u"MARC_DATA"_s};
+    const DictionaryRow libTable{NameRoute::Own, u"LIBADMIN"_s, u"MARC_DATA"_s};
+    const DictionaryRow privateToLib{NameRoute::PrivateSynonym, u"LIBADMIN"_s, u"MARC_DATA"_s};
+    const DictionaryRow publicToLib{NameRoute::PublicSynonym, u"LIBADMIN"_s, u"MARC_DATA"_s};
+    const DictionaryRow publicToOld{NameRoute::PublicSynonym, u"OLDLIB"_s, u"MARC_DATA"_s};
+
+    QTest::newRow("own table") << RecordedDictionary{{u"CIRC.MARC_DATA"_s, {ownTable}}} << u"CIRC"_s
+                               << u"MARC_DATA"_s << int(NameRoute::Own);
+    QTest::newRow("own table before the public synonym")
+        << RecordedDictionary{{u"CIRC.MARC_DATA"_s, {publicToLib, ownTable}},
+                              {u"LIBADMIN.MARC_DATA"_s, {libTable}}}
+        << u"CIRC"_s << u"MARC_DATA"_s << int(NameRoute::Own);
+    QTest::newRow("private synonym")
+        << RecordedDictionary{{u"CIRC.MARC_DATA"_s, {privateToLib}},
+                              {u"LIBADMIN.MARC_DATA"_s, {libTable}}}
+        << u"LIBADMIN"_s << u"MARC_DATA"_s << int(NameRoute::PrivateSynonym);
+    QTest::newRow("private synonym before the public one")
+        << RecordedDictionary{{u"CIRC.MARC_DATA"_s, {publicToOld, privateToLib}},
+                              {u"LIBADMIN.MARC_DATA"_s, {libTable}},
+                              {u"OLDLIB.MARC_DATA"_s,
+                               {{NameRoute::Own, u"OLDLIB"_s, u"MARC_DATA"_s}}}}
+        << u"LIBADMIN"_s << u"MARC_DATA"_s << int(NameRoute::PrivateSynonym);
+    QTest::newRow("public synonym")
+        << RecordedDictionary{{u"CIRC.MARC_DATA"_s, {publicToLib}},
+                              {u"LIBADMIN.MARC_DATA"_s, {libTable}}}
+        << u"LIBADMIN"_s << u"MARC_DATA"_s << int(NameRoute::PublicSynonym);
+    QTest::newRow("public synonym of a synonym of another name")
+        << RecordedDictionary{{u"CIRC.MARC_DATA"_s, {publicToLib}},
+                              {u"LIBADMIN.MARC_DATA"_s,
+                               {{NameRoute::PrivateSynonym, u"CATALOG"_s, u"MARC_TEXT"_s}}},
+                              {u"CATALOG.MARC_TEXT"_s,
+                               {{NameRoute::Own, u"CATALOG"_s, u"MARC_TEXT"_s}}}}
+        << u"CATALOG"_s << u"MARC_TEXT"_s << int(NameRoute::PublicSynonym);
+    QTest::newRow("synonym of a table the account cannot see")
+        << RecordedDictionary{{u"CIRC.MARC_DATA"_s, {publicToLib}}} << QString() << QString() << 0;
+    QTest::newRow("synonyms in a circle")
+        << RecordedDictionary{{u"CIRC.MARC_DATA"_s, {privateToLib}},
+                              {u"LIBADMIN.MARC_DATA"_s,
+                               {{NameRoute::PrivateSynonym, u"CIRC"_s, u"MARC_DATA"_s}}}}
+        << QString() << QString() << 0;
+    QTest::newRow("no such name") << RecordedDictionary{} << QString() << QString() << 0;
+}
+
+void TestDialect::oracleNameResolution()
+{
+    QFETCH(RecordedDictionary, dictionary);
+    QFETCH(QString, owner);
+    QFETCH(QString, table);
+    QFETCH(int, route);
+
+    const DictionaryLookup lookup = [&dictionary](const QString &schema, const QString &name,
+                                                  bool publicToo) {
+        QList<DictionaryRow> rows;
+        for (const DictionaryRow &row : dictionary.value(schema + u'.' + name)) {
+            if (publicToo || row.route != NameRoute::PublicSynonym)
+                rows.append(row);
+        }
+        return rows;
+    };
+    const std::optional<TableLocation> found = resolveOracleName(u"CIRC"_s, u"MARC_DATA"_s, lookup);
+    QCOMPARE(found.has_value(), !owner.isEmpty());
+    if (!found)
+        return;
+    QCOMPARE(found->owner, owner);
+    QCOMPARE(found->name, table);
+    QCOMPARE(int(found->route), route);
+}
+
+void TestDialect::storageFormFromDictionary_data()
+{
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<int>("dataLength"); // ALL_TAB_COLUMNS.DATA_LENGTH: bytes
+    QTest::addColumn<bool>("wide");
+
+    QTest::newRow("VARCHAR2(2000) in GBK") << u"VARCHAR2"_s << 2000 << false;
+    QTest::newRow("CHAR(2000)") << u"CHAR"_s << 2000 << false;
+    // What ODBC's SQLColumns reports as 2000 characters.
+    QTest::newRow("NVARCHAR2(2000) in AL16UTF16") << u"NVARCHAR2"_s << 4000 << true;
+    QTest::newRow("NVARCHAR2(1000) in AL16UTF16") << u"NVARCHAR2"_s << 2000 << false;
+    QTest::newRow("NVARCHAR2(2000) in UTF8") << u"NVARCHAR2"_s << 4000 << true;
+    QTest::newRow("VARCHAR2(2001)") << u"VARCHAR2"_s << 2001 << true;
+}
+
+void TestDialect::storageFormFromDictionary()
+{
+    QFETCH(QString, type);
+    QFETCH(int, dataLength);
+    QFETCH(bool, wide);
+    const ColumnFacts marc03{
+        {u"LIBADMIN"_s, u"MARC_DATA"_s, NameRoute::PublicSynonym}, type, dataLength, true};
+    QCOMPARE(wideMarcColumn(marc03), wide);
+    QVERIFY(!wideMarcColumn(std::nullopt));
+}
+
+// The procedure refused to a reading account (PLS-00201), or a driver that cannot size the
+// output bind (ORA-06502): the date is read from SYSDATE from then on, said once.
+void TestDialect::serverDateSecondWay()
+{
+    int usualCalls = 0;
+    QString usualAnswer;
+    QString secondAnswer = u"2026-12-13 08:00:00"_s;
+    const ServerClock::Reading usual = [&](QString *error) {
+        ++usualCalls;
+        if (usualAnswer.isEmpty())
+            *error = u"ORA-06550: PLS-00201: identifier 'SYS_GETSERVERDATE' must be declared"_s;
+        return usualAnswer;
+    };
+    const ServerClock::Reading second = [&](QString *error) {
+        if (secondAnswer.isEmpty())
+            *error = u"ORA-03113: end-of-file on communication channel"_s;
+        return secondAnswer;
+    };
+
+    // Both fail (a lost connection): no switch, the usual way's reason.
+    ServerClock lost;
+    secondAnswer.clear();
+    QString error;
+    QString note;
+    QCOMPARE(lost.read(usual, second, &error, &note), QString());
+    QVERIFY(error.contains(u"PLS-00201"_s));
+    QVERIFY(note.isEmpty());
+    QCOMPARE(lost.way(u"SYS_GetServerDate"_s, u"SYSDATE"_s), u"SYS_GetServerDate"_s);
+
+    // The usual way fails, the second works: switched, said by this call only.
+    ServerClock clock;
+    secondAnswer = u"2026-12-13 08:00:00"_s;
+    QCOMPARE(clock.read(usual, second, &error, &note), u"2026-12-13 08:00:00"_s);
+    QVERIFY(note.contains(u"PLS-00201"_s));
+    QCOMPARE(clock.way(u"SYS_GetServerDate"_s, u"SYSDATE"_s),
+             u"SYSDATE（SYS_GetServerDate 调用失败：ORA-06550: PLS-00201: identifier "_s
+             u"'SYS_GETSERVERDATE' must be declared）"_s);
+    const int callsBefore = usualCalls;
+    QString laterNote;
+    secondAnswer = u"2026-12-13 08:00:05"_s;
+    QCOMPARE(clock.read(usual, second, &error, &laterNote), u"2026-12-13 08:00:05"_s);
+    QVERIFY(laterNote.isEmpty());
+    QCOMPARE(usualCalls, callsBefore);
+
+    // The usual way works: the second is never asked.
+    ServerClock working;
+    usualAnswer = u"2026-12-13 09:00:00"_s;
+    QString untouched;
+    QCOMPARE(working.read(usual, second, &error, &untouched), u"2026-12-13 09:00:00"_s);
+    QVERIFY(untouched.isEmpty());
+    // A backend without a second way keeps the usual one's failure.
+    usualAnswer.clear();
+    QCOMPARE(working.read(usual, ServerClock::Reading(), &error, &untouched), QString());
+    QVERIFY(error.contains(u"PLS-00201"_s));
+}
+
+void TestDialect::oracleSysdateText()
+{
+    QCOMPARE(oracleSysdateSelect(),
+             u"select to_char(sysdate, 'YYYY-MM-DD HH24:MI:SS') from dual"_s);
+    const Dialect *oracle = dialectForDriver(u"QODBC"_s);
+    QCOMPARE(oracle->serverDateWay(), u"SYS_GetServerDate"_s);
+    QCOMPARE(oracle->secondServerDateWay(), u"SYSDATE"_s);
+    QVERIFY(dialectForDriver(u"QPSQL"_s)->secondServerDateWay().isEmpty());
+}
+
+// A library whose tables lie in a schema of their own, found through the search path: the
+// schema is told as the tables' owner, and the column read from there.
+void TestDialect::tableFoundThroughSearchPath()
+{
+    REQUIRE_BACKEND(TestDatabase::PostgreSQL);
+    TestDatabase database(TestDatabase::PostgreSQL);
+    QVERIFY2(database.isValid(), qPrintable(database.error()));
+    const Dialect *dialect = dialectForDriver(database.driver());
+    const QString name = u"dialect-"_s + QUuid::createUuid().toString(QUuid::Id128);
+    {
+        QSqlDatabase db = database.connect(name);
+        QVERIFY(db.open());
+        QSqlQuery query(db);
+        for (const QString &sql : {u"create schema libadmin"_s,
+                                   u"create table libadmin.marc_data (marc03 varchar(4000))"_s,
+                                   u"set search_path = libadmin, public"_s}) {
+            QVERIFY2(query.exec(sql), qPrintable(query.lastError().text()));
+        }
+        const std::optional<ColumnFacts> marc03 =
+            dialect->columnFacts(db, u"marc_data"_s, u"marc03"_s);
+        QVERIFY(marc03);
+        QCOMPARE(marc03->table.owner, u"libadmin"_s);
+        QCOMPARE(marc03->size, 4000);
+        QVERIFY(wideMarcColumn(marc03));
+        QVERIFY(query.exec(u"set search_path = public"_s));
+        QVERIFY(!dialect->locateTable(db, u"marc_data"_s));
+    }
+    QSqlDatabase::removeDatabase(name);
+}
+
+// What Qt's driver is given for a user name or password, in each form of the driver, so that
+// the connection string it builds carries the value unchanged.
+void TestDialect::odbcCredentials_data()
+{
+    QTest::addColumn<QString>("qt");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("given");
+    const QString asGiven = u"6.4.2"_s; // appends UID and PWD as they are
+    const QString quoting = u"6.8.2"_s; // quotes a value with ";" or a leading quote itself
+    QTest::newRow("6.4 plain") << asGiven << u"secret"_s << u"secret"_s;
+    QTest::newRow("6.4 semicolon") << asGiven << u"a;b"_s << u"{a;b}"_s;
+    QTest::newRow("6.4 brace") << asGiven << u"a}b"_s << u"{a}}b}"_s;
+    QTest::newRow("6.4 leading quote") << asGiven << u"\"pw"_s << u"\"pw"_s;
+    QTest::newRow("6.5 still as given") << u"6.5.3"_s << u"a;b"_s << u"{a;b}"_s;
+    QTest::newRow("6.8 plain") << quoting << u"secret"_s << u"secret"_s;
+    QTest::newRow("6.8 semicolon left to Qt") << quoting << u"a;b"_s << u"a;b"_s;
+    QTest::newRow("6.8 semicolon and brace left to Qt") << quoting << u"a;}b"_s << u"a;}b"_s;
+    QTest::newRow("6.8 leading quote left to Qt") << quoting << u"'pw"_s << u"'pw"_s;
+    QTest::newRow("6.8 brace braced") << quoting << u"a}b"_s << u"{a}}b}"_s;
+    QTest::newRow("6.8 equals braced") << quoting << u"a=b"_s << u"{a=b}"_s;
+    QTest::newRow("6.8 outer blank braced") << quoting << u" pw"_s << u"{ pw}"_s;
+}
+
+void TestDialect::odbcCredentials()
+{
+    QFETCH(QString, qt);
+    QFETCH(QString, value);
+    QFETCH(QString, given);
+    QCOMPARE(odbcCredential(value, odbcCredentialForm(QVersionNumber::fromString(qt))), given);
 }
 
 QTEST_GUILESS_MAIN(TestDialect)

@@ -71,8 +71,9 @@ void TestCardsetupCli::createErrorTable()
 
     const ProgramRun created = cardsetup(create);
     QCOMPARE(created.exitCode, 0);
-    QCOMPARE(lines(created.out),
-             QStringList{u"成功：已创建上载日志表 lt_up_error 及其索引 error_id_idx"_s});
+    QCOMPARE(
+        lines(created.out),
+        QStringList{u"成功：已创建上载日志表 lt_up_error 及其索引 error_id_idx（所有者 main）"_s});
     QVERIFY(setup.errorIndexExists());
 
     const ProgramRun again = cardsetup(create);

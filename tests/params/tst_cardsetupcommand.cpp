@@ -5,6 +5,7 @@
 #include "setuplibrary.h"
 
 #include <QDir>
+#include <QRegularExpression>
 #include <QTest>
 
 using namespace Qt::Literals::StringLiterals;
@@ -127,22 +128,31 @@ void TestCardsetupCommand::show_data()
     QTest::addColumn<int>("exitCode");
     QTest::addColumn<QString>("rowsCheck");
     QTest::addColumn<QString>("tableCheck");
+    QTest::addColumn<QString>("writeCheck"); // "" when the table is missing
     const QString rowsRight = u"参数位置：正确"_s;
     const QString rowsShifted =
         u"参数位置：通用证参数读取有误，请更新（cardsetup --repair-params）"_s;
     const QString tableThere = u"上载日志表：存在"_s;
     const QString tableMissing =
         u"上载日志表：上载日志表不存在，请创建（cardsetup --create-error-table）"_s;
+    const QString writable = u"上载日志表写入：可以（插入一行后已回滚）"_s;
     for (const auto backend : {TestDatabase::SQLite, TestDatabase::PostgreSQL}) {
         const QByteArray name = TestDatabase::backendName(backend).toLatin1();
         QTest::addRow("%s both pass", name.constData())
-            << backend << LibraryChange::ErrorTable << 0 << rowsRight << tableThere;
+            << backend << LibraryChange::ErrorTable << 0 << rowsRight << tableThere << writable;
         QTest::addRow("%s rows shifted", name.constData())
             << backend << LibraryChange::DropRow24 + u";\n"_s + LibraryChange::ErrorTable << 4
-            << rowsShifted << tableThere;
+            << rowsShifted << tableThere << writable;
         QTest::addRow("%s table missing", name.constData())
-            << backend << QString() << 4 << rowsRight << tableMissing;
+            << backend << QString() << 4 << rowsRight << tableMissing << QString();
     }
+    // A table the account may read but not write (as without tablespace quota): a failed check.
+    QTest::addRow("sqlite table refuses writes")
+        << TestDatabase::SQLite
+        << LibraryChange::ErrorTable +
+               u";\nCREATE TRIGGER no_quota BEFORE INSERT ON lt_up_error "_s
+               u"BEGIN SELECT RAISE(ABORT, 'no quota for tablespace USERS'); END"_s
+        << 4 << rowsRight << tableThere << u"上载日志表写入：失败：no quota for tablespace USERS"_s;
 }
 
 void TestCardsetupCommand::show()
@@ -152,6 +162,7 @@ void TestCardsetupCommand::show()
     QFETCH(int, exitCode);
     QFETCH(QString, rowsCheck);
     QFETCH(QString, tableCheck);
+    QFETCH(QString, writeCheck);
     REQUIRE_BACKEND(backend);
     const auto setup = library(backend, changes);
     QVERIFY(setup);
@@ -161,7 +172,25 @@ void TestCardsetupCommand::show()
     QCOMPARE(result.exitCode, exitCode);
     QCOMPARE(result.err, QString());
     const QStringList out = lines(result.out);
-    QCOMPARE(out.size(), 11);
+    const bool tablePresent = !writeCheck.isEmpty();
+    QCOMPARE(out.size(), tablePresent ? 16 : 15);
+    // How the programs reach the database.
+    const QString schema = backend == TestDatabase::SQLite ? u"main"_s : u"public"_s;
+    const QString marc03Type =
+        backend == TestDatabase::SQLite ? u"VARCHAR(2000)"_s : u"character varying"_s;
+    QCOMPARE(out.at(11), u"编目记录存储形式：窄：marc_data.marc03 为 "_s + marc03Type +
+                             u" 2000 字符，属 "_s + schema);
+    static const QRegularExpression dateLine(
+        u"^服务器时间：\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d（读自 .+）$"_s);
+    QVERIFY2(dateLine.match(out.at(12)).hasMatch(), qPrintable(out.at(12)));
+    if (tablePresent)
+        QVERIFY2(out.at(13).startsWith(writeCheck), qPrintable(out.at(13)));
+    QCOMPARE(out.at(out.size() - 2), u"表的所有者："_s);
+    QVERIFY(out.last().startsWith(u"  "_s + schema + u"：reader、reader_cert、lend_lst、"_s));
+    QCOMPARE(out.last().endsWith(u"、lt_up_error"_s), tablePresent);
+    // The write check leaves nothing behind.
+    if (tablePresent)
+        QCOMPARE(setup->count(u"select count(*) from lt_up_error"_s), 0);
     QCOMPARE(out.at(9), u"中心应答：未检测（cardsetup --check-centre）"_s);
     QCOMPARE(out.mid(5, 3), (QStringList{rowsCheck, tableCheck, u"数据库结构：完整"_s}));
     QCOMPARE(CentreVerdicts::requestsReceived(m_centre), QJsonArray());
@@ -213,7 +242,7 @@ void TestCardsetupCommand::showNamesWhatTheDatabaseLacks()
     QCOMPARE(result.exitCode, 4);
     const QStringList out = lines(result.out);
     if (startsUp) {
-        QCOMPARE(out.size(), 11);
+        QCOMPARE(out.size(), 16);
         QCOMPARE(out.at(7), schemaLine);
     } else {
         QCOMPARE(out, QStringList{schemaLine});
@@ -287,8 +316,9 @@ void TestCardsetupCommand::createErrorTable()
 
     const ProgramRun created = run(*setup, u"--create-error-table"_s);
     QCOMPARE(created.exitCode, 0);
-    QCOMPARE(lines(created.out),
-             QStringList{u"成功：已创建上载日志表 lt_up_error 及其索引 error_id_idx"_s});
+    QCOMPARE(
+        lines(created.out),
+        QStringList{u"成功：已创建上载日志表 lt_up_error 及其索引 error_id_idx（所有者 main）"_s});
     QVERIFY(setup->errorIndexExists());
 
     const ProgramRun again = run(*setup, u"--create-error-table"_s);

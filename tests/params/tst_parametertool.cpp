@@ -49,6 +49,7 @@ private slots:
     void secondCreationReportsTheDatabaseError();
     void failedIndexIsReported_data() { addBackendRows(); }
     void failedIndexIsReported();
+    void errorTableInTheOwnersSchema();
 
 private:
     // A started library of the row's backend with the changes applied.
@@ -170,6 +171,8 @@ void TestParameterTool::errorTableIsCreated()
     QVERIFY(setup->presenter.shown.isEmpty());
     QCOMPARE(setup->lib->gErr.ErrCode, 1003);
 
+    // The circulation tables are the account's own: the table goes beside them, unqualified.
+    QCOMPARE(tool.errorTableOwner(), QString());
     QCOMPARE(tool.createErrorTable(), qint16(0));
     QCOMPARE(setup->lib->gSQL, u" create index error_id_idx on lt_up_error(error_id) "_s);
     QVERIFY(!setup->lib->session.inTransaction());
@@ -221,6 +224,20 @@ void TestParameterTool::failedIndexIsReported()
     QVERIFY(
         setup->logText().contains(u"; create index error_id_idx on lt_up_error(error_id) \r\n"_s));
     QVERIFY(!setup->errorIndexExists());
+}
+
+// An account that reads the circulation tables through synonyms: the table goes into their
+// owner's schema, and the account gets a synonym to name it unqualified as every statement does.
+void TestParameterTool::errorTableInTheOwnersSchema()
+{
+    QCOMPARE(ParameterSql::errorTableStatements(QString()),
+             (QStringList{ParameterSql::CreateErrorTable, ParameterSql::CreateErrorIndex}));
+    QCOMPARE(ParameterSql::errorTableStatements(u"LIBADMIN"_s),
+             (QStringList{u" create table \"LIBADMIN\".lt_up_error(ERROR_ID    char(2),"_s
+                          u"ERROR_STRING    varchar2(2000),ERROR_DATE varchar2(18) ) "_s,
+                          u" create index \"LIBADMIN\".error_id_idx on "_s
+                          u"\"LIBADMIN\".lt_up_error(error_id) "_s,
+                          u" create synonym lt_up_error for \"LIBADMIN\".lt_up_error "_s}));
 }
 
 QTEST_GUILESS_MAIN(TestParameterTool)

@@ -1,3 +1,4 @@
+#include "common/db/dbsession.h"
 #include "common/report/config.h"
 #include "common/report/database.h"
 #include "db/schema.h"
@@ -128,6 +129,8 @@ private slots:
     void withoutTheTable();
     void malformedRowsOfOurKindAreSkipped_data() { addBackendRows(); }
     void malformedRowsOfOurKindAreSkipped();
+    void lockRowHoldsOneRunAtATime_data();
+    void lockRowHoldsOneRunAtATime();
 
 private:
     std::unique_ptr<RetryLibrary> library;
@@ -413,6 +416,57 @@ void TestRetryList::malformedRowsOfOurKindAreSkipped()
     QCOMPARE(left.size(), malformed.size());
     for (const QStringList &row : left)
         QVERIFY2(row[1] == u"<null>"_s || malformed.contains(QVariant(row[1])), qPrintable(row[1]));
+}
+
+void TestRetryList::lockRowHoldsOneRunAtATime_data()
+{
+    QTest::addColumn<TestDatabase::Backend>("backend");
+    // SQLite has no row locks; the file beside the database does that job there.
+    QTest::newRow("postgresql") << TestDatabase::PostgreSQL;
+}
+
+// The lock of a backend without a session lock of its own (Oracle): the run's row of
+// lt_up_error, locked without waiting by one session at a time, put in by the first run.
+void TestRetryList::lockRowHoldsOneRunAtATime()
+{
+    QCOMPARE(DbSession::LockRowSelect,
+             u"select error_id from lt_up_error where error_id = 'LK' for update nowait"_s);
+    RecordingPresenter quiet;
+    FixedClock clock;
+    LibContext first(quiet, clock);
+    LibContext second(quiet, clock);
+    for (LibContext *lib : {&first, &second}) {
+        lib->configFile = library->lib.configFile;
+        QVERIFY(LIB_InitIniFile(*lib) == 0 && LIB_DB_Connect(*lib) == 0);
+    }
+    QVERIFY(list->add(u"A1"_s, u"failed"_s, januaryDate(1)));
+
+    bool taken = false;
+    QCOMPARE(LIB_DB_LockRow(first, &taken), 0);
+    QVERIFY(taken);
+    QCOMPARE(LIB_DB_LockRow(second, &taken), 0);
+    QVERIFY(!taken);
+    QCOMPARE(second.gErr.ErrNo, 0);
+    // The run's own session goes on with the list while the row is held.
+    QVERIFY(list->add(u"A2"_s, u"failed"_s, januaryDate(2)));
+    QVERIFY(list->remove(u"A1"_s));
+    QCOMPARE(listed(*list), QStringList{u"A2"_s});
+
+    LIB_DB_Rollback(first);
+    QCOMPARE(LIB_DB_LockRow(second, &taken), 0);
+    QVERIFY(taken);
+    QCOMPARE(LIB_DB_LockRow(first, &taken), 0);
+    QVERIFY(!taken);
+    LIB_DB_Rollback(second);
+
+    // One lock row, never committed as changed, ignored by the list.
+    QString error;
+    const QList<QStringList> rows = library->rows(&error);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    QCOMPARE(rows.size(), 2);
+    QCOMPARE(rows[0].first(), u"CS"_s);
+    QCOMPARE(rows[1].first(), u"LK"_s);
+    QCOMPARE(listed(*list), QStringList{u"A2"_s});
 }
 
 QTEST_GUILESS_MAIN(TestRetryList)

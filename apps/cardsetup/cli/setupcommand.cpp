@@ -8,6 +8,7 @@
 #include "common/text/clock.h"
 #include "marc/marcdatabase.h"
 #include "params/centrecheck.h"
+#include "params/databasecheck.h"
 #include "params/parametertool.h"
 
 #include <QTextStream>
@@ -93,8 +94,28 @@ private:
         m_out << check.addressLine() << Qt::endl
               << check.answerLine() << u"（cardsetup --check-centre）"_s << Qt::endl
               << check.readerLine() << Qt::endl;
-        return shifted || !tablePresent || !missing.isEmpty() ? SetupExit::RepairNeeded
-                                                              : SetupExit::Done;
+        m_out << Qt::endl;
+        const bool databasePassed = showDatabaseAccess(tablePresent);
+        return shifted || !tablePresent || !missing.isEmpty() || !databasePassed
+                   ? SetupExit::RepairNeeded
+                   : SetupExit::Done;
+    }
+
+    // How the programs reach the library's tables; whether the date and the write check passed.
+    bool showDatabaseAccess(bool tablePresent)
+    {
+        m_out << storageFormLine(m_lib) << Qt::endl;
+        QList<DatabaseCheckLine> checks{serverDateCheck(m_lib)};
+        if (tablePresent)
+            checks.append(errorTableWriteCheck(m_lib));
+        bool passed = true;
+        for (const DatabaseCheckLine &line : checks) {
+            m_out << line.text << Qt::endl;
+            passed = passed && line.passed;
+        }
+        for (const QString &line : tableOwnerLines(m_lib))
+            m_out << line << Qt::endl;
+        return passed;
     }
 
     // The address asked, its form and the centre's answer; exit 0 only for 正常.
@@ -123,9 +144,16 @@ private:
     {
         if (m_tool.errorTableExists())
             return refuse(u"上载日志表 lt_up_error 已存在，无需创建"_s);
-        if (m_tool.createErrorTable() < 0)
+        const QString owner = m_tool.errorTableOwner();
+        if (m_tool.createErrorTable() < 0) {
+            if (!owner.isEmpty())
+                m_err << u"cardsetup: 上载日志表应建在流通表的所有者 "_s << owner
+                      << u" 中：请数据库管理员建表并为本账户建同义词（见 ORACLE.md）"_s << Qt::endl;
             return fail(SetupExit::StatementFailed, u"创建上载日志表失败"_s);
-        m_out << u"成功：已创建上载日志表 lt_up_error 及其索引 error_id_idx"_s << Qt::endl;
+        }
+        const std::optional<TableLocation> made = m_lib.session.locateTable(u"lt_up_error"_s);
+        m_out << u"成功：已创建上载日志表 lt_up_error 及其索引 error_id_idx"_s
+              << (made ? u"（所有者 "_s + locationText(*made) + u"）"_s : QString()) << Qt::endl;
         return SetupExit::Done;
     }
 
