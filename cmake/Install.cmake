@@ -5,7 +5,12 @@ include(GNUInstallDirs)
 set(CARDSYS_CONFIG "${CMAKE_INSTALL_FULL_SYSCONFDIR}/cardsync/corvex.ini")
 set(CARDSYS_LOG_DIR "${CMAKE_INSTALL_FULL_LOCALSTATEDIR}/log/cardsync")
 set(CARDSYS_STATE_DIR "${CMAKE_INSTALL_FULL_LOCALSTATEDIR}/lib/cardsync")
-set(CARDSYS_LAUNCHER "${CMAKE_INSTALL_FULL_LIBEXECDIR}/cardsync/desktop-launch")
+# The desktop package's folder: the window builds of cardsync and cardsetup and the launcher of
+# the desktop entries. /usr/bin keeps the terminal builds of the headless package, so the daily
+# run and a server never load a window library, and no two packages own one file.
+set(CARDSYS_DESKTOP_DIR "${CMAKE_INSTALL_LIBEXECDIR}/cardsync")
+set(CARDSYS_FULL_DESKTOP_DIR "${CMAKE_INSTALL_FULL_LIBEXECDIR}/cardsync")
+set(CARDSYS_LAUNCHER "${CARDSYS_FULL_DESKTOP_DIR}/desktop-launch")
 
 # Manual pages are made from each program's --help by help2man, when it is there.
 find_program(HELP2MAN help2man)
@@ -13,10 +18,11 @@ if(NOT HELP2MAN)
     message(STATUS "help2man not found: no manual pages (scripts/bootstrap installs it)")
 endif()
 
-# cardsys_install_program(<target> <one-line description>)
-# Installs the program in bin and its manual page, compressed as Debian wants it, in man1.
-function(cardsys_install_program target description)
-    install(TARGETS ${target} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# cardsys_install_program(<target> <component> <one-line description>)
+# Installs the program in bin and its manual page, compressed as Debian wants it, in man1, as
+# part of the component (headless or tools: the package that carries them).
+function(cardsys_install_program target component description)
+    install(TARGETS ${target} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT ${component})
     if(NOT HELP2MAN)
         return()
     endif()
@@ -39,5 +45,15 @@ function(cardsys_install_program target description)
         COMMENT "Manual page of ${target}"
         VERBATIM)
     add_custom_target(${target}_manpage ALL DEPENDS "${page}")
-    install(FILES "${page}" DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+    install(FILES "${page}" DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT ${component})
+endfunction()
+
+# cardsys_install_window(<target>)
+# A build with windows installs the program a second time for the desktop package, in its
+# folder beside the launcher of the desktop entries (the headless package's bin holds the build
+# without windows).
+function(cardsys_install_window target)
+    if(CARDSYS_GUI)
+        install(TARGETS ${target} RUNTIME DESTINATION ${CARDSYS_DESKTOP_DIR} COMPONENT desktop)
+    endif()
 endfunction()
