@@ -4,7 +4,6 @@
 #include "centre/registration.h"
 #include "centre/transfererror.h"
 #include "centretable.h"
-#include "common/db/dialect.h"
 #include "common/report/config.h"
 #include "common/report/database.h"
 #include "common/report/errorreport.h"
@@ -519,7 +518,7 @@ void SyncRun::keepOnRetryList(const Reader &reader)
                    ? m_retryList->add(reader.card, reader.failure, m_startDateTime.left(16))
                    : m_retryList->remove(reader.card);
     };
-    if (write() || (sessionLost(m_lib.gErr.ErrNo) && reopenSession() && write()))
+    if (write() || (m_lib.gErr.endedSession() && reopenSession() && write()))
         return;
     if (reader.failed)
         m_retryWriteFailed = true;
@@ -592,7 +591,7 @@ qint16 SyncRun::selectLocal(const Statement &statement, SelectResult &rows)
     m_lib.gSQL = statement.text();
     if (LIB_DB_Select(m_lib, statement, rows) >= 0)
         return 0;
-    if (!sessionLost(m_lib.gErr.ErrNo) || !reopenSession())
+    if (!m_lib.gErr.endedSession() || !reopenSession())
         return -1;
     m_lib.gSQL = statement.text();
     return LIB_DB_Select(m_lib, statement, rows);

@@ -176,14 +176,15 @@ bool DbSession::fail(qint32 code, const QString &proc, const QSqlQuery &query)
     const QSqlError error = failureOf(query);
     const Dialect *sessionDialect = dialect();
     const QString text = sessionDialect ? sessionDialect->serverErrorText(error) : error.text();
-    m_failure = {code, oracleNumberIn(text), text, proc};
+    m_failure = {code, oracleNumberIn(text), text, proc,
+                 sessionDialect ? sessionDialect->endsSession(error) : false};
     return false;
 }
 
 // A statement without an open session: Oracle's "not connected", which offers a reconnect.
 bool DbSession::notConnected(qint32 code, const QString &proc)
 {
-    m_failure = {code, 3114, u"ORA-03114: not connected to the database"_s, proc};
+    m_failure = {code, 3114, u"ORA-03114: not connected to the database"_s, proc, true};
     return false;
 }
 

@@ -39,6 +39,8 @@ struct DbFailure
     qint32 number = 0;
     QString text;
     QString proc;
+    // The database ended the session: only a new connection goes on.
+    bool sessionLost = false;
 };
 
 // How a select keeps its text values.

@@ -7,6 +7,13 @@
 #include <QString>
 #include <QVersionNumber>
 
+// Whether an Oracle error number says the session is gone, so that only a new connection goes
+// on: lost or ended connections (03113, 03114, 03135, 12537, 12547, 12560, 12571), a session
+// killed, ended or timed out by the server (00028, 02396, 02399, 01012 for every call after
+// it), a database shutting down or starting (01041, 01089, 01092), a failed-over session that
+// must roll back (25408).
+bool sessionLost(int oracleNumber);
+
 // What differs between the database backends. Statements keep their Oracle text (that is what
 // gSQL and the error report show); a dialect adapts them just before they run, opens the
 // connection, reads the server clock and translates native errors into the Oracle numbers
@@ -71,17 +78,17 @@ public:
     // The Oracle error number of a failure, or -1 when it has none.
     virtual int oracleErrorNumber(const QSqlError &error) const = 0;
 
+    // Whether a failure says the session is gone (the reconnect decision; the error is logged
+    // as the database gave it).
+    virtual bool endsSession(const QSqlError &error) const
+    {
+        return sessionLost(oracleErrorNumber(error));
+    }
+
     // The database's text of a failure in Oracle's form "ORA-nnnnn: text" when a number is
     // known, so that the number can be read back from the text as the error report does.
     QString serverErrorText(const QSqlError &error) const;
 };
-
-// Whether an Oracle error number says the session is gone, so that only a new connection goes
-// on: lost or ended connections (03113, 03114, 03135, 12537, 12547, 12560, 12571), a session
-// killed, ended or timed out by the server (00028, 02396, 02399, 01012 for every call after
-// it), a database shutting down or starting (01041, 01089, 01092), a failed-over session that
-// must roll back (25408).
-bool sessionLost(int oracleNumber);
 
 // The Oracle number in an error text ("ORA-" and five digits), or -1.
 qint32 oracleNumberIn(const QString &text);

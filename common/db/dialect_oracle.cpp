@@ -128,6 +128,22 @@ std::optional<ColumnFacts> OracleDialect::columnFacts(QSqlDatabase &db, const QS
     return ColumnFacts{*location, query.value(0).toString(), query.value(1).toInt(), true};
 }
 
+namespace {
+
+// SQLSTATE class 08 (connection exception), as an ODBC failure carries it in its native code.
+bool connectionException(const QSqlError &error)
+{
+    const QString native = error.nativeErrorCode();
+    return native.size() == 5 && native.startsWith(u"08"_s);
+}
+
+} // namespace
+
+bool OracleDialect::endsSession(const QSqlError &error) const
+{
+    return connectionException(error) || sessionLost(oracleErrorNumber(error));
+}
+
 int OracleDialect::oracleErrorNumber(const QSqlError &error) const
 {
     // Oracle's own texts carry the number ("ORA-03113: end-of-file on communication channel"),
@@ -137,9 +153,9 @@ int OracleDialect::oracleErrorNumber(const QSqlError &error) const
         return oracleNumberIn(text);
     // Through ODBC the native code is the SQLSTATE: class 08 is a connection that is gone
     // (08S01 communication link failure), whatever the text says.
-    const QString native = error.nativeErrorCode();
-    if (native.size() == 5 && native.startsWith(u"08"_s))
+    if (connectionException(error))
         return 3113;
+    const QString native = error.nativeErrorCode();
     // OCI also gives the number alone as the native code.
     bool ok = false;
     const int number = native.toInt(&ok);

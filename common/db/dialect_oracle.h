@@ -27,6 +27,8 @@ public:
     std::optional<ColumnFacts> columnFacts(QSqlDatabase &db, const QString &table,
                                            const QString &column) const override;
     int oracleErrorNumber(const QSqlError &error) const override;
+    // Through ODBC, SQLSTATE class 08 first, whatever "ORA-" number the text carries.
+    bool endsSession(const QSqlError &error) const override;
 };
 
 // The database name QOCI is given: with a server, the easy-connect form "//host[:port]/service"

@@ -18,6 +18,7 @@ qint16 recordFailure(LibContext &lib)
     lib.gErr.ErrNo = failure.number;
     lib.gErr.ErrDesc = failure.text;
     lib.gErr.ErrProc = failure.proc;
+    lib.gErr.SessionLost = failure.sessionLost;
     return -1;
 }
 

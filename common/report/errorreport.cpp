@@ -1,6 +1,5 @@
 #include "errorreport.h"
 
-#include "common/db/dialect.h"
 #include "database.h"
 #include "logfile.h"
 #include "messages.h"
@@ -72,7 +71,7 @@ void reportStatementError(LibContext &lib, const ErrRecord &err)
         LIB_MsgBox(lib, u"ECM011"_s);
         break;
     default:
-        if (sessionLost(err.ErrNo))
+        if (err.endedSession())
             offerReconnect(lib);
         else
             LIB_MsgBox(lib, u"ECM012"_s);

@@ -1,10 +1,16 @@
 #include "libcontext.h"
 
+#include "common/db/dialect.h"
 #include "database.h"
 
 void ErrRecord::clear()
 {
     *this = ErrRecord();
+}
+
+bool ErrRecord::endedSession() const
+{
+    return SessionLost || sessionLost(ErrNo);
 }
 
 LibContext::LibContext(MessagePresenter &presenter, const Clock &clock)

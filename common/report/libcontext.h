@@ -21,8 +21,13 @@ struct ErrRecord
     QString ErrMsg;
     QString ErrDesc;
     QString ErrProc;
+    // The database said the session is gone (through ODBC its connection class) beyond what
+    // ErrNo tells.
+    bool SessionLost = false;
 
     void clear();
+    // Whether the failure ended the database session, so that only a reconnect goes on.
+    bool endedSession() const;
 };
 
 // A run-time failure outside the library routines, waiting to be reported by

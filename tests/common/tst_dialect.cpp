@@ -244,6 +244,13 @@ void TestDialect::lostSessions_data()
         << u"[Oracle][ODBC][Ora]ORA-03135: connection lost contact"_s << u"08S01"_s << true;
     QTest::newRow("ODBC link failure without a number")
         << u"[Oracle][ODBC]Communication link failure."_s << u"08S01"_s << true;
+    // The SQLSTATE decides before the text's number.
+    QTest::newRow("ODBC ORA-12152 with 08S01")
+        << u"[Oracle][ODBC][Ora]ORA-12152: TNS:unable to send break message"_s << u"08S01"_s
+        << true;
+    QTest::newRow("ODBC cancelled, no connection class")
+        << u"[Oracle][ODBC][Ora]ORA-01013: user requested cancel of current operation"_s
+        << u"HY008"_s << false;
     QTest::newRow("unique") << u"ORA-00001: unique constraint (LIB.PK) violated"_s << u"1"_s
                             << false;
     QTest::newRow("no table") << u"ORA-00942: table or view does not exist"_s << u"942"_s << false;
@@ -260,7 +267,7 @@ void TestDialect::lostSessions()
     const Dialect *oracle = dialectForDriver(u"QOCI"_s);
     const QSqlError error(u"QOCI: Unable to execute statement"_s, text, QSqlError::StatementError,
                           native);
-    QCOMPARE(sessionLost(oracle->oracleErrorNumber(error)), lost);
+    QCOMPARE(oracle->endsSession(error), lost);
 }
 
 // What every Oracle session sets at its start, letter for letter.
