@@ -12,12 +12,17 @@ constexpr int MaxTimeoutSeconds = 600;
 
 SetupCommandLine::SetupCommandLine(bool windows)
     : m_show(u"show"_s, u"Print the five parameters as the window shows them, the result of "_s
-                        u"both checks, the form of the centre address and the readers of the "_s
-                        u"card type. Sends nothing to the centre."_s),
+                        u"both checks, what the database lacks, the form of the centre address "_s
+                        u"and the readers of the card type, then the storage form of catalogue "_s
+                        u"records, how the server date is read, whether lt_up_error can be "_s
+                        u"written (a row inserted and rolled back) and who owns each table. "_s
+                        u"Sends nothing to the centre."_s),
       m_repair(u"repair-params"_s, u"Insert the missing parameter row (code 24) when the "_s
                                    u"parameters have shifted, as 更新参数 does."_s),
-      m_create(u"create-error-table"_s, u"Create the upload-error table lt_up_error and its "_s
-                                        u"index when it is missing, as 创建日志表 does."_s),
+      m_create(u"create-error-table"_s,
+               u"Create the upload-error table lt_up_error and its index when it is missing, as "_s
+               u"创建日志表 does: in the schema of the circulation tables' owner when they are "_s
+               u"reached through synonyms (with a synonym for this account)."_s),
       m_checkCentre(u"check-centre"_s,
                     u"Ask the centre a harmless look-up, as 检测中心 does, and print the "_s
                     u"verdict: 正常 for a well-formed reply, otherwise 异常 and why."_s),
@@ -40,10 +45,10 @@ SetupCommandLine::SetupCommandLine(bool windows)
                    u"window opens.\n\n"_s
                  : u"This build has no window: use --show, --repair-params, --create-error-table\n"
                    u"or --check-centre.\n\n"_s) +
-        u"Exit codes: 0 done (--show: both checks passed; --check-centre: the centre\n"_s
+        u"Exit codes: 0 done (--show: every check passed; --check-centre: the centre\n"_s
         u"answered 正常), 1 start-up failed, 2 the database refused the statement, 3\n"_s
-        u"nothing to do (no repair needed, or the table exists), 4 --show: a repair is\n"_s
-        u"needed, 5 --check-centre: the centre's answer is 异常 (an HTTP error, a -1\n"_s
+        u"nothing to do (no repair needed, or the table exists), 4 --show: something\n"_s
+        u"needs repairing, 5 --check-centre: the centre's answer is 异常 (an HTTP error, a -1\n"_s
         u"refusal, an unreadable reply, no connection, no reply in time), 64 wrong\n"_s
         u"options."_s);
     m_parser.addOptions(
