@@ -2,6 +2,7 @@
 // and creates its upload-error table.
 
 #include "cli/setupcommand.h"
+#include "common/platform/desktopwindow.h"
 
 #ifdef CARDSYS_GUI
 #include "windowapp.h"
@@ -32,7 +33,11 @@ int main(int argc, char *argv[])
         return runWindow(commandLine.configFile());
     }
 #else
-    Q_UNUSED(parsed);
+    // On a desktop that has the window build installed, the window opens as from the menu.
+    if (parsed && !commandLine.helpRequested() && !commandLine.versionRequested() &&
+        commandLine.action() == SetupAction::Window &&
+        displayAvailable(QProcessEnvironment::systemEnvironment()))
+        openInstalledWindow(QStringLiteral(CARDSYS_LAUNCHER), u"cardsetup"_s, arguments.mid(1));
 #endif
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(u"cardsetup"_s);

@@ -3,6 +3,7 @@
 
 #include "cli/cardsynccommand.h"
 #include "cli/settingsplace.h"
+#include "common/platform/desktopwindow.h"
 #include "common/platform/terminal.h"
 
 #ifdef CARDSYS_GUI
@@ -42,6 +43,11 @@ int main(int argc, char *argv[])
         QCoreApplication::setApplicationName(u"cardsync"_s);
         return runWindow(command.configFile());
     }
+#else
+    // On a desktop that has the window build installed, the window opens as from the menu.
+    if (command.asksForWindow(arguments) &&
+        displayAvailable(QProcessEnvironment::systemEnvironment()))
+        openInstalledWindow(QStringLiteral(CARDSYS_LAUNCHER), u"cardsync"_s, arguments.mid(1));
 #endif
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(u"cardsync"_s);

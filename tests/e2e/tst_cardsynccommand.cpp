@@ -1,5 +1,6 @@
 #include "apps/cardsync/cli/cardsynccommand.h"
 #include "apps/cardsync/cli/settingsplace.h"
+#include "common/platform/desktopwindow.h"
 #include "common/text/gbk.h"
 #include "programrun.h"
 #include "sync/savedsettings.h"

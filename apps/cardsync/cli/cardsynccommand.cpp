@@ -97,10 +97,15 @@ QString CardsyncCommand::misuse() const
 // without one.
 bool CardsyncCommand::opensWindow(const QStringList &arguments)
 {
+    return asksForWindow(arguments) && m_window == Window::Opens;
+}
+
+bool CardsyncCommand::asksForWindow(const QStringList &arguments)
+{
     return m_parser.parse(arguments) && misuse().isEmpty() && !m_parser.isSet(m_run) &&
            !m_parser.isSet(m_retryList) && !m_parser.isSet(m_status) &&
            !m_parser.isSet(m_version) && !m_parser.isSet(u"help"_s) &&
-           !m_parser.isSet(u"help-all"_s) && m_window == Window::Opens;
+           !m_parser.isSet(u"help-all"_s);
 }
 
 QString CardsyncCommand::configFile() const

@@ -26,6 +26,9 @@ public:
     // Parses the arguments (the program's name first): whether they ask for the window (never
     // in a build without windows).
     bool opensWindow(const QStringList &arguments);
+    // Whether the command line asks for the window (no terminal command, help or version),
+    // whether or not this build can open it here.
+    bool asksForWindow(const QStringList &arguments);
     // The --config of the arguments last parsed.
     QString configFile() const;
     // Whether the arguments last parsed ask for --status.

@@ -35,17 +35,3 @@ QSettings runSettingsStore(const SettingsPlace &place, const QString &configFile
         return savedSettingsStore();
     return QSettings(file, QSettings::IniFormat);
 }
-
-bool displayAvailable(const QProcessEnvironment &environment)
-{
-#if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN)
-    for (const QString &name : {u"QT_QPA_PLATFORM"_s, u"DISPLAY"_s, u"WAYLAND_DISPLAY"_s}) {
-        if (!environment.value(name).isEmpty())
-            return true;
-    }
-    return false;
-#else
-    Q_UNUSED(environment);
-    return true;
-#endif
-}

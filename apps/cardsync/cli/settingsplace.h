@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QProcessEnvironment>
 #include <QSettings>
 #include <QString>
 
@@ -23,7 +22,3 @@ struct SettingsPlace
 
 // The settings store for that configuration: the system's or the user's.
 QSettings runSettingsStore(const SettingsPlace &place, const QString &configFile, bool status);
-
-// Whether a window could be shown: a display to connect to (X11 or Wayland) or a Qt platform
-// chosen on purpose (QT_QPA_PLATFORM); on other systems there is always a desktop.
-bool displayAvailable(const QProcessEnvironment &environment);
