@@ -418,43 +418,32 @@ const QString DbSession::LockRowInsert =
     u"insert into lt_up_error (error_id, error_string, error_date) values "_s
     u"('LK', 'cardsync run lock', '')"_s;
 
-// The lock row locked in a new transaction: true (the transaction stays open), false when
-// another session holds it (Oracle's 54, resource busy), nothing after any other failure.
-std::optional<bool> DbSession::lockRowInNewTransaction(bool *found)
+// One attempt at the lock row in a new transaction, which stays open when the row is taken.
+DbSession::RowLock DbSession::lockRowOnce()
 {
     begin();
     SelectResult r;
-    if (select(Statement{LockRowSelect, {}}, r, TextValues::Trimmed)) {
-        *found = r.recordCount() > 0;
-        if (*found)
-            return true;
-        rollback();
-        return false;
-    }
-    const bool held = m_failure.number == 54;
+    const bool ran = select(Statement{LockRowSelect, {}}, r, TextValues::Trimmed);
+    if (ran && r.recordCount() > 0)
+        return RowLock::Taken;
+    // Oracle's 54: resource busy, another session holds the row.
+    const bool held = !ran && m_failure.number == 54;
     rollback();
-    if (held) {
-        *found = true;
-        return false;
-    }
-    return std::nullopt;
+    return ran ? RowLock::Missing : held ? RowLock::Held : RowLock::Failed;
 }
 
 std::optional<bool> DbSession::takeLockRow()
 {
-    bool found = false;
-    const std::optional<bool> first = lockRowInNewTransaction(&found);
-    if (found || !first)
-        return first;
-    // No row yet: put it in for every later run, then lock it.
-    begin();
-    if (!execute(LockRowInsert, 0)) {
-        rollback();
-        return std::nullopt;
+    RowLock lock = lockRowOnce();
+    if (lock == RowLock::Missing) {
+        // The first run on this database puts the row in (committed at once) for every run.
+        if (!execute(LockRowInsert, 0))
+            return std::nullopt;
+        lock = lockRowOnce();
     }
-    commit();
-    const std::optional<bool> taken = lockRowInNewTransaction(&found);
-    return found ? taken : std::nullopt;
+    if (lock == RowLock::Taken || lock == RowLock::Held)
+        return lock == RowLock::Taken;
+    return std::nullopt;
 }
 
 QString DbSession::databaseFile() const

@@ -126,7 +126,14 @@ private:
     bool probe(QSqlDatabase &db, const Dialect &dialect, const QString &sql, QString *error);
     bool fail(qint32 code, const QString &proc, const QSqlQuery &query);
     bool notConnected(qint32 code, const QString &proc);
-    std::optional<bool> lockRowInNewTransaction(bool *found);
+    enum class RowLock
+    {
+        Taken,
+        Held,
+        Missing,
+        Failed
+    };
+    RowLock lockRowOnce();
     bool readRows(QSqlQuery &query, TextValues texts, SelectResult &r);
     QSqlQuery *prepared(QSqlDatabase &db, const Dialect &dialect, const QString &sql);
     bool selectBound(QSqlDatabase &db, const Dialect &dialect, const Statement &statement,

@@ -27,6 +27,15 @@ qint16 selected(LibContext &lib, const Statement &statement, SelectResult &r, Te
     return lib.session.select(statement, r, texts) ? 0 : recordFailure(lib);
 }
 
+// A lock's answer as the library gives it: *taken, or the failure recorded.
+qint16 lockAnswer(LibContext &lib, const std::optional<bool> &free, bool *taken)
+{
+    if (!free)
+        return recordFailure(lib);
+    *taken = *free;
+    return 0;
+}
+
 DbSettings settingsOf(const LibContext &lib)
 {
     return {lib.config->gDBDriver, lib.config->gDBName,     lib.config->gDBServer,
@@ -150,19 +159,11 @@ qint16 LIB_DB_SessionLock(LibContext &lib, bool *taken)
 {
     if (const QString sql = lib.session.sessionLockStatement(); !sql.isEmpty())
         lib.gSQL = sql;
-    const std::optional<bool> free = lib.session.takeSessionLock();
-    if (!free)
-        return recordFailure(lib);
-    *taken = *free;
-    return 0;
+    return lockAnswer(lib, lib.session.takeSessionLock(), taken);
 }
 
 qint16 LIB_DB_LockRow(LibContext &lib, bool *taken)
 {
     lib.gSQL = DbSession::LockRowSelect;
-    const std::optional<bool> free = lib.session.takeLockRow();
-    if (!free)
-        return recordFailure(lib);
-    *taken = *free;
-    return 0;
+    return lockAnswer(lib, lib.session.takeLockRow(), taken);
 }

@@ -23,6 +23,13 @@ namespace {
 const QString ErrorTable = u"create table lt_up_error(ERROR_ID    char(2),ERROR_STRING    "_s
                            u"varchar2(2000),ERROR_DATE varchar2(18) )"_s;
 
+// A statement's failure as a driver reports it: the database's text and the native code.
+QSqlError failedStatement(const QString &text, const QString &native)
+{
+    return QSqlError(u"QOCI: Unable to execute statement"_s, text, QSqlError::StatementError,
+                     native);
+}
+
 } // namespace
 
 class TestDialect : public QObject
@@ -203,8 +210,7 @@ void TestDialect::oracleErrorNumbers()
     QFETCH(QString, native);
     QFETCH(int, number);
     const Dialect *oracle = dialectForDriver(u"QOCI"_s);
-    const QSqlError error(u"QOCI: Unable to execute statement"_s, text, QSqlError::StatementError,
-                          native);
+    const QSqlError error = failedStatement(text, native);
     QCOMPARE(oracle->oracleErrorNumber(error), number);
     if (number > 0)
         QVERIFY(
@@ -265,8 +271,7 @@ void TestDialect::lostSessions()
     QFETCH(QString, native);
     QFETCH(bool, lost);
     const Dialect *oracle = dialectForDriver(u"QOCI"_s);
-    const QSqlError error(u"QOCI: Unable to execute statement"_s, text, QSqlError::StatementError,
-                          native);
+    const QSqlError error = failedStatement(text, native);
     QCOMPARE(oracle->endsSession(error), lost);
 }
 

@@ -85,6 +85,9 @@ private:
     // A SQLite library of this many readers beside a running centre; null when it cannot be
     // set up (the test then fails).
     static std::unique_ptr<SyncFixture> library(int readers);
+    // Runs the command with these arguments in the tests' settings store: its exit code and
+    // what it wrote to standard error.
+    std::pair<int, QString> execute(CardsyncCommand &command, const QStringList &arguments);
 
     QTemporaryDir m_home;
     TestPacing m_pacing;
@@ -316,12 +319,8 @@ void TestCardsyncCommand::versionAndTheBuildWithoutWindows()
 
     CardsyncCommand terminalOnly(CardsyncCommand::Window::NotBuilt);
     QVERIFY(!terminalOnly.opensWindow({u"cardsync"_s}));
-    QSettings store(m_home.filePath(u"cardsync.conf"_s), QSettings::IniFormat);
-    QString out, err;
-    QTextStream outStream(&out), errStream(&err);
-    QCOMPARE(terminalOnly.execute({u"cardsync"_s}, {store, false, &m_pacing}, outStream, errStream),
-             64);
-    errStream.flush();
+    const auto [exitCode, err] = execute(terminalOnly, {u"cardsync"_s});
+    QCOMPARE(exitCode, 64);
     QVERIFY2(err.contains(u"this build has no window: use --run, --status or --retry-list"_s),
              qPrintable(err));
     QVERIFY(!QFile::exists(m_home.filePath(u"cardsync.conf"_s)));
@@ -634,17 +633,25 @@ void TestCardsyncCommand::withoutADisplay()
 {
     CardsyncCommand noDisplay(CardsyncCommand::Window::NoDisplay);
     QVERIFY(!noDisplay.opensWindow({u"cardsync"_s}));
-    QSettings store(m_home.filePath(u"cardsync.conf"_s), QSettings::IniFormat);
-    QString out, err;
-    QTextStream outStream(&out), errStream(&err);
-    QCOMPARE(noDisplay.execute({u"cardsync"_s}, {store, false, &m_pacing}, outStream, errStream),
-             64);
-    errStream.flush();
+    const auto [exitCode, err] = execute(noDisplay, {u"cardsync"_s});
+    QCOMPARE(exitCode, 64);
     QVERIFY2(err.contains(u"no display to open the window on"_s) && err.contains(u"--run"_s),
              qPrintable(err));
-    QCOMPARE(noDisplay.execute({u"cardsync"_s, u"--status"_s}, {store, false, &m_pacing}, outStream,
-                               errStream),
-             66);
+    QCOMPARE(execute(noDisplay, {u"cardsync"_s, u"--status"_s}).first, 66);
+}
+
+std::pair<int, QString> TestCardsyncCommand::execute(CardsyncCommand &command,
+                                                     const QStringList &arguments)
+{
+    QSettings store(m_home.filePath(u"cardsync.conf"_s), QSettings::IniFormat);
+    QString out;
+    QString err;
+    QTextStream outStream(&out);
+    QTextStream errStream(&err);
+    const int exitCode =
+        command.execute(arguments, {store, false, &m_pacing}, outStream, errStream);
+    errStream.flush();
+    return {exitCode, err};
 }
 
 void TestCardsyncCommand::settingsPlace_data()

@@ -144,9 +144,8 @@ private:
     {
         if (m_tool.errorTableExists())
             return refuse(u"上载日志表 lt_up_error 已存在，无需创建"_s);
-        const QString owner = m_tool.errorTableOwner();
         if (m_tool.createErrorTable() < 0) {
-            if (!owner.isEmpty())
+            if (const QString owner = m_tool.errorTableOwner(); !owner.isEmpty())
                 m_err << u"cardsetup: 上载日志表应建在流通表的所有者 "_s << owner
                       << u" 中：请数据库管理员建表并为本账户建同义词（见 ORACLE.md）"_s << Qt::endl;
             return fail(SetupExit::StatementFailed, u"创建上载日志表失败"_s);
